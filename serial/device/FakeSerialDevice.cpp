@@ -205,6 +205,13 @@ WaitResult FakeSerialDevice::waitForInput(int timeoutMs)
     return WaitResult::Gone;
 }
 
+bool FakeSerialDevice::vanished()
+{
+    std::lock_guard lock(line_->mutex);
+    line_->calls.push_back(FakeCall::Vanished);
+    return line_->open && line_->gone && line_->input.empty();
+}
+
 void FakeSerialDevice::interruptWait()
 {
     {

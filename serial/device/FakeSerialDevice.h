@@ -19,7 +19,7 @@ namespace serial {
 
 enum class FakeCall {
     Open, Close, SetupQueues, Purge, GetLineSettings, SetLineSettings, SetModemControl,
-    ClearError, ModemStatus, Read, Write, WaitForInput,
+    ClearError, ModemStatus, Read, Write, WaitForInput, Vanished,
 };
 
 struct FakeLine {
@@ -31,7 +31,7 @@ struct FakeLine {
     std::optional<uint32_t> readLimit;    // a read hands out at most this many
     uint32_t pendingErrors = 0;           // line-error flags for the next clearError, which clears them
     uint32_t modemLines = 0;              // ModemStatusBits that are on
-    bool gone = false;                    // the device vanished: waits report Gone
+    bool gone = false;                    // the device vanished: waits report Gone, vanished() says so
     LineSettings driverSettings;          // what the driver holds; setLineSettings replaces it
 
     // --- the record ---
@@ -81,6 +81,7 @@ public:
     bool write(const uint8_t* data, uint32_t length, uint32_t& bytesWritten) override;
     WaitResult waitForInput(int timeoutMs) override;
     void interruptWait() override;
+    bool vanished() override;
 
 private:
     // Records the call; false when the script makes it fail (or the device is closed).

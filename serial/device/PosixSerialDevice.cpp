@@ -295,18 +295,36 @@ WaitResult PosixSerialDevice::waitForInput(int timeoutMs)
             drainWakeups();
             return WaitResult::Interrupted;
         }
-        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            // Hung up (an unplugged adapter, a closed pty master): bytes that
-            // arrived before are still handed out; after them the device is gone.
-            int queued = 0;
-            if (ioctl(fd_, FIONREAD, &queued) == 0 && queued > 0)
-                return WaitResult::Readable;
+        if (hungUpWithNothingQueued(fds[0].revents)) {
             fail(EIO);
             return WaitResult::Gone;
         }
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+            return WaitResult::Readable;
         if (fds[0].revents & POLLIN)
             return WaitResult::Readable;
     }
+}
+
+// Hung up (an unplugged adapter, a closed pty master): bytes that arrived
+// before are still handed out; after them the device is gone.
+bool PosixSerialDevice::hungUpWithNothingQueued(short revents)
+{
+    if (!(revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return false;
+    int queued = 0;
+    return !(ioctl(fd_, FIONREAD, &queued) == 0 && queued > 0);
+}
+
+bool PosixSerialDevice::vanished()
+{
+    if (fd_ < 0)
+        return false; // closed by its owner, not lost
+    pollfd p{fd_, POLLIN, 0};
+    while (poll(&p, 1, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return hungUpWithNothingQueued(p.revents);
 }
 
 void PosixSerialDevice::interruptWait()

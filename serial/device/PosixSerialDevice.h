@@ -32,6 +32,7 @@ public:
     bool write(const uint8_t* data, uint32_t length, uint32_t& bytesWritten) override;
     WaitResult waitForInput(int timeoutMs) override;
     void interruptWait() override;
+    bool vanished() override;
 
     // How long a write waits for the line to take at least one more byte.
     void setWriteStallTimeout(int milliseconds) { writeStallTimeoutMs_ = milliseconds; }
@@ -42,6 +43,7 @@ private:
     bool waitUntilWritable(int timeoutMs);
     uint32_t lineErrorsSinceLastQuery();
     void drainWakeups();
+    bool hungUpWithNothingQueued(short revents);
 
     int fd_ = -1;
     int wakeRead_ = -1; // a self-pipe: interruptWait writes, waitForInput polls it

@@ -96,6 +96,11 @@ public:
     // spinning. A reader thread may wait and read while another thread writes;
     // open and close belong to the owner, after the reader has stopped.
     virtual WaitResult waitForInput(int timeoutMs) = 0;
+    // Whether the device has gone away for good (an unplugged adapter, a closed
+    // pseudo-terminal master) and nothing it received is left to read. Owners ask
+    // when a call failed or a query found nothing, so that a failed call on a
+    // port that is still there is not mistaken for a lost one. One system call.
+    virtual bool vanished() = 0;
     // Ends the current wait, or the next one if none is in progress, so that a
     // wake-up sent just before the reader starts waiting is not lost.
     virtual void interruptWait() = 0;

@@ -234,6 +234,31 @@ WaitResult WinSerialDevice::waitForInput(int timeoutMs)
     }
 }
 
+// A removed USB adapter leaves its handle in place, but every call on it fails
+// with one of these; a port that is still there answers the status query.
+bool WinSerialDevice::vanished()
+{
+    if (!isOpen())
+        return false;
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (ClearCommError(handle_, &errors, &status))
+        return false;
+    switch (GetLastError()) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_BAD_COMMAND:
+    case ERROR_DEVICE_REMOVED:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_GEN_FAILURE:
+    case ERROR_OPERATION_ABORTED:
+    case ERROR_INVALID_HANDLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::unique_ptr<SerialDevice> CreateSystemDevice() { return std::make_unique<WinSerialDevice>(); }
 
 } // namespace serial

@@ -33,6 +33,7 @@ public:
     bool write(const uint8_t* data, uint32_t length, uint32_t& bytesWritten) override;
     WaitResult waitForInput(int timeoutMs) override;
     void interruptWait() override { interrupted_ = true; }
+    bool vanished() override;
 
 private:
     bool fail();

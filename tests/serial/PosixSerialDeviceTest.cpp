@@ -164,6 +164,17 @@ TEST_F(PtyDevice, AVanishedPeerIsGoneToEveryWaitNotReadable)
         EXPECT_EQ(device.waitForInput(-1), WaitResult::Gone);
 }
 
+TEST_F(PtyDevice, IsVanishedOnceThePeerHungUpButNotWhenClosedByItsOwner)
+{
+    pty.writeMaster({1, 2, 3});
+    ASSERT_EQ(device.waitForInput(10000), WaitResult::Readable);
+    EXPECT_FALSE(device.vanished()) << "a live port with bytes waiting";
+    pty.closeMaster();
+    EXPECT_TRUE(device.vanished());
+    device.close();
+    EXPECT_FALSE(device.vanished()) << "closed by its owner is not lost";
+}
+
 TEST(PosixSerialDevice, AClosedDeviceRefusesEveryCallAndIsGoneToAWaiter)
 {
     PosixSerialDevice device;
