@@ -72,7 +72,15 @@ void TComm::SetPortOpen(bool open)
         return;
     }
     timer_->stop();
-    OpenComm();
+    OpenComm(nullptr, true);
+}
+
+bool TComm::TryOpen(std::string* reason)
+{
+    if (openFlag_)
+        return true;
+    timer_->stop();
+    return OpenComm(reason, false);
 }
 
 std::string TComm::DeviceName() const
@@ -92,20 +100,20 @@ void TComm::SetDevicePath(const std::string& path)
     useDevicePath_ = true;
 }
 
-void TComm::OpenComm()
+bool TComm::OpenComm(std::string* reason, bool reportFailures)
 {
     if (!device_->open(DeviceName())) {
         // Nothing to poll: stay closed rather than carry on with no port, so no
         // later call pretends to work. The system's reason helps the user more
         // than the fixed text alone.
-        std::string text = kErrorOpening;
-        const std::string reason = device_->lastErrorText();
-        if (!reason.empty())
-            text += "\n" + reason;
-        platform::ShowMessage(text);
-        return;
+        const std::string why = device_->lastErrorText();
+        if (reason)
+            *reason = why;
+        if (reportFailures)
+            platform::ShowMessage(why.empty() ? kErrorOpening : std::string(kErrorOpening) + "\n" + why);
+        return false;
     }
-    if (!device_->setupQueues(ReceiveBufferSize, ReceiveBufferSize))
+    if (!device_->setupQueues(ReceiveBufferSize, ReceiveBufferSize) && reportFailures)
         platform::ShowMessage(kCannotSetupBuffer); // the driver's own queue sizes will do
     device_->purge(kPurgeAll);
     ApplyLineSettings();
@@ -114,6 +122,7 @@ void TComm::OpenComm()
     device_->setModemControl(rts_ ? ModemControl::SetRts : ModemControl::ClearRts);
     openFlag_ = true;
     timer_->start();
+    return true;
 }
 
 void TComm::CloseComm()
@@ -122,6 +131,16 @@ void TComm::CloseComm()
         return;
     device_->close();
     openFlag_ = false;
+}
+
+bool TComm::LoseIfVanished()
+{
+    if (!HandleOpen() || !device_->vanished())
+        return false;
+    timer_->stop();
+    CloseComm();
+    DeviceLost();
+    return true;
 }
 
 // --- line configuration ---
@@ -233,7 +252,10 @@ void TComm::Tick()
     if (!HandleOpen())
         return;
     uint32_t queued = 0;
-    QueryStatus(commError_, queued);
+    // A failed query, or nothing waiting, is what a hung-up device looks like
+    // too: ask once whether it is gone before treating it as a quiet line.
+    if ((!QueryStatus(commError_, queued) || queued == 0) && LoseIfVanished())
+        return;
     const QPointer<TComm> alive(this);
     if (rThreshold_ > 0 && queued >= static_cast<uint32_t>(rThreshold_))
         ReceiveData();
@@ -276,7 +298,11 @@ void TComm::ReadProcess()
     const uint32_t asked = InputLen > 0 ? static_cast<uint32_t>(InputLen) : queued;
     const uint32_t count = std::min(asked, ReceiveBufferSize);
     uint32_t got = 0;
-    if (!device_->read(receiveBuffer_.data(), count, got) || got == 0)
+    if (!device_->read(receiveBuffer_.data(), count, got)) {
+        LoseIfVanished();
+        return;
+    }
+    if (got == 0)
         return;
     // Only the bytes really read: a short read must not hand out stale buffer bytes.
     receivedText_.assign(reinterpret_cast<const char*>(receiveBuffer_.data()), got);
@@ -322,8 +348,10 @@ bool TComm::OutputString(const std::string& text)
         return false;
     }
     uint32_t written = 0;
-    return device_->write(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()),
-                          written);
+    if (device_->write(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()), written))
+        return true;
+    LoseIfVanished();
+    return false;
 }
 
 bool TComm::OutputByte(const std::vector<uint8_t>& bytes)
@@ -332,9 +360,15 @@ bool TComm::OutputByte(const std::vector<uint8_t>& bytes)
         platform::ShowMessage(kNotOpen);
         return false;
     }
+    // The caller learns of a failed or stalled write: a settings frame that did
+    // not go out must not look sent. The bytes after a failure are not tried,
+    // so a frame is never sent with a hole in it.
     for (const uint8_t byte : bytes) {
         uint32_t written = 0;
-        device_->write(&byte, 1, written);
+        if (!device_->write(&byte, 1, written)) {
+            LoseIfVanished();
+            return false;
+        }
     }
     return true;
 }
@@ -344,5 +378,6 @@ bool TComm::OutputByte(const std::vector<uint8_t>& bytes)
 void TComm::ReceiveData() { platform::Raise(OnReceiveData, this); }
 void TComm::ModemStateChange(uint32_t mask) { platform::Raise(OnModemStateChange, this, mask); }
 void TComm::ReceiveError(uint32_t mask) { platform::Raise(OnReceiveError, this, mask); }
+void TComm::DeviceLost() { platform::Raise(OnDeviceLost, this); }
 
 } // namespace serial

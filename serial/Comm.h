@@ -51,7 +51,12 @@ public:
     void SetDeviceFactory(SerialDeviceFactory deviceFactory);
 
     // --- opening and closing ---
+    // Opening reports a failure by message box; closing a closed port does nothing.
     void SetPortOpen(bool open);
+    // Opens without any message box: false, with the system's reason, when the
+    // device cannot be opened. For attempts nobody asked for by hand, such as
+    // watching for an unplugged adapter to come back.
+    bool TryOpen(std::string* reason = nullptr);
     bool PortOpen() const { return openFlag_; }
     bool Polling() const; // the tick timer runs
 
@@ -101,17 +106,24 @@ public:
     void SetInDataCount(uint32_t value); // 0 discards the input queue
 
     // --- sending ---
+    // False when the port is closed or a write failed or stalled.
     bool OutputString(const std::string& text); // one write call
-    bool OutputByte(const std::vector<uint8_t>& bytes); // one write call per byte
+    bool OutputByte(const std::vector<uint8_t>& bytes); // one write call per byte, up to the first failure
 
     platform::TNotifyEvent OnReceiveData;
+    // The device went away (unplugged, or the other end hung up). By the time
+    // this runs the port is closed and released, so that the system can give a
+    // replugged adapter its old name back; it runs once per loss.
+    platform::TNotifyEvent OnDeviceLost;
     TCommEvent OnReceiveError;
     TCommEvent OnModemStateChange;
 
 private:
     bool HandleOpen() const { return device_ && device_->isOpen(); }
-    void OpenComm();
+    bool OpenComm(std::string* reason, bool reportFailures);
     void CloseComm();
+    // Closes a port whose device has gone and tells the owner; true when it had.
+    bool LoseIfVanished();
     void ApplyLineSettings();
     void ProcTimer();
     void Tick();
@@ -124,6 +136,7 @@ private:
     void ReceiveData();
     void ModemStateChange(uint32_t mask);
     void ReceiveError(uint32_t mask);
+    void DeviceLost();
 
     SerialDeviceFactory deviceFactory_;
     std::unique_ptr<SerialDevice> device_;

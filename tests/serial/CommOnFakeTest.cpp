@@ -504,16 +504,76 @@ TEST_F(CommOnFake, OutputStringWritesOnceAndReportsTheResult)
     EXPECT_FALSE(comm.OutputString("2"));
 }
 
-TEST_F(CommOnFake, OutputByteWritesEachByteAloneInOrderAndIgnoresFailures)
+TEST_F(CommOnFake, OutputByteWritesEachByteAloneInOrderAndReportsAFailure)
 {
     open();
     EXPECT_TRUE(comm.OutputByte({0x55, 0x10, 0x00, 0x2A}));
     EXPECT_EQ(line->writes, (std::vector<std::vector<uint8_t>>{{0x55}, {0x10}, {0x00}, {0x2A}}));
     EXPECT_TRUE(comm.OutputByte({}));
     EXPECT_EQ(line->writes.size(), 4u);
+    // A write that fails or stalls is not success, and the rest of the frame
+    // is not sent after a hole.
     line->failing.insert(FakeCall::Write);
-    EXPECT_TRUE(comm.OutputByte({1, 2}));
-    EXPECT_EQ(line->count(FakeCall::Write), 6u);
+    EXPECT_FALSE(comm.OutputByte({1, 2}));
+    EXPECT_EQ(line->count(FakeCall::Write), 5u);
+    EXPECT_TRUE(comm.PortOpen()) << "a failed write on a port that is still there keeps it";
+}
+
+// --- a device that goes away ---
+
+TEST_F(CommOnFake, AVanishedDeviceIsClosedAndReportedOnceByTheTick)
+{
+    comm.SetRThreshold(1);
+    int lost = 0;
+    bool openWhenTold = true;
+    comm.OnDeviceLost = [&](platform::TObject* sender) {
+        EXPECT_EQ(sender, &comm);
+        openWhenTold = comm.PortOpen();
+        ++lost;
+    };
+    open();
+    line->vanish();
+    line->failing.insert(FakeCall::ClearError);
+    ASSERT_TRUE(WaitUntil([&] { return lost > 0; }));
+    EXPECT_FALSE(openWhenTold) << "the port is released before the owner hears of it";
+    EXPECT_FALSE(comm.Polling());
+    EXPECT_FALSE(line->open);
+    const std::size_t queries = ticks();
+    const QDeadlineTimer later(50);
+    WaitUntil([&] { return later.hasExpired(); });
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(ticks(), queries) << "a lost port is no longer polled";
+    EXPECT_TRUE(messages.texts().empty()) << "losing the device shows no box";
+}
+
+TEST_F(CommOnFake, AWriteToAVanishedDeviceFailsAndLosesThePort)
+{
+    int lost = 0;
+    comm.OnDeviceLost = [&](platform::TObject*) { ++lost; };
+    open();
+    line->failing.insert(FakeCall::Write);
+    line->gone = true;
+    EXPECT_FALSE(comm.OutputByte({0x55, 0x64, 0x00, 0x01}));
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_FALSE(comm.OutputString("1"));
+    EXPECT_EQ(lost, 1) << "once per loss";
+}
+
+TEST_F(CommOnFake, TryOpenShowsNoBoxAndGivesTheReason)
+{
+    line->failing.insert(FakeCall::Open);
+    line->failText = "busy";
+    std::string reason;
+    EXPECT_FALSE(comm.TryOpen(&reason));
+    EXPECT_EQ(reason, "busy");
+    EXPECT_TRUE(messages.texts().empty());
+    line->failing.clear();
+    EXPECT_TRUE(comm.TryOpen());
+    EXPECT_TRUE(comm.PortOpen());
+    EXPECT_TRUE(comm.Polling());
+    EXPECT_TRUE(comm.TryOpen()) << "an open port is simply open";
+    EXPECT_TRUE(messages.texts().empty());
 }
 
 // --- messages ---

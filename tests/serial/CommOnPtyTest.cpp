@@ -61,6 +61,22 @@ TEST_F(CommOnPty, OutputByteBytesReachThePeerInOrder)
     EXPECT_EQ(pty.readMaster(1), std::vector<uint8_t>{'1'});
 }
 
+TEST_F(CommOnPty, ThePeerHangingUpWhileBytesStreamIsOneLossAndAReleasedPort)
+{
+    int lost = 0;
+    std::size_t received = 0;
+    comm.OnReceiveData = [&](platform::TObject*) { received += comm.ReadInputByte().size(); };
+    comm.OnDeviceLost = [&](platform::TObject*) { ++lost; };
+    pty.writeMaster(std::vector<uint8_t>(900, 0x55));
+    ASSERT_TRUE(WaitUntil([&] { return received > 0; }));
+    pty.closeMaster();
+    ASSERT_TRUE(WaitUntil([&] { return lost > 0; }));
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_FALSE(comm.Polling());
+    EXPECT_TRUE(messages.texts().empty());
+    EXPECT_EQ(lost, 1);
+}
+
 TEST(CommOpenFailure, APortThatIsNotThereIsReportedAndStaysClosed)
 {
     platform::MessageCapture messages;
