@@ -6,6 +6,7 @@
 #include "Attitude.h"
 #include "Heading.h"
 #include "PaintPacer.h"
+#include "TelemetryDisplay.h"
 
 #include <QEvent>
 
@@ -49,6 +50,7 @@ void TForm1::CreateComm()
     Comm1->setObjectName(QStringLiteral("Comm1"));
     Comm1->SetBaudRate(115200);
     Comm1->SetRThreshold(1);
+    Link = new ConsoleLink(session_, *Comm1, this);
 }
 
 void TForm1::FormCreate(TObject*)
@@ -69,6 +71,13 @@ void TForm1::WireHandlers()
     };
     bsSkinButton1->OnClick = handler(&TForm1::bsSkinButton1Click);
     bsSkinButton2->OnClick = handler(&TForm1::bsSkinButton2Click);
+    session_.Ports.OnChange = [this] { ShowPorts(); };
+    connect(bsSkinComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) { PortPicked(index); });
+    Link->OnStateChange = [this] { ShowLinkState(); };
+    Link->OnFrame = [this](std::int64_t, const protocol::Telemetry& frame) { ShowFrame(frame); };
+    for (platform::TEdit* field : findChildren<platform::TEdit*>())
+        if (field->isReadOnly())
+            valueFields_.push_back(field);
 
     // The port component's tick calls this from a timer: an error must end here,
     // shown by the error report, and never reach the event loop.
@@ -92,6 +101,20 @@ void TForm1::WireHandlers()
     bsSkinSlider3->OnChange = handler(&TForm1::bsSkinSlider3Change);
 
     WireSettingsButtons();
+}
+
+void TForm1::ShowFrame(const protocol::Telemetry& frame)
+{
+    if (valuesStale_)
+        SetValuesStale(false);
+    ShowTelemetry(*this, frame);
+}
+
+void TForm1::SetValuesStale(bool stale)
+{
+    valuesStale_ = stale;
+    for (platform::TEdit* field : valueFields_)
+        field->SetStale(stale);
 }
 
 // Being shown counts as an activation too: without a window manager (a bare X

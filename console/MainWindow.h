@@ -9,11 +9,15 @@
 // object name.
 #include "Comm.h"
 #include "CommandFrame.h"
+#include "ConsoleLink.h"
 #include "ConsoleSession.h"
 #include "Image.h"
 #include "Widgets.h"
 
 #include <QWidget>
+
+#include <functional>
+#include <vector>
 
 namespace console {
 
@@ -33,6 +37,10 @@ public:
 
     // Non-visual component.
     TComm* Comm1 = nullptr;
+    // The receive path and the connection's state; the window only shows them.
+    ConsoleLink* Link = nullptr;
+    // The link's state changed (for what shows it around the window).
+    std::function<void()> OnLinkStateChange;
 
     // "ComPort"
     platform::TGroupBox* bsSkinGroupBox1 = nullptr;
@@ -220,11 +228,17 @@ private:
     void SaveChoice(protocol::Command command);
     void SendDefault(protocol::Command command);
 
-    // The steps shared by the activation handler and Refresh.
-    void ScanPorts();
-    void OpenPortByName(const std::string& name);
+    // The port list and the link's state shown.
+    void ShowPorts();
+    void PortPicked(int index);
+    void ShowLinkState();
+    void ShowFrame(const protocol::Telemetry& frame);
+    void SetValuesStale(bool stale);
 
     bool activatedBefore_ = false;
+    bool showingPorts_ = false;
+    bool valuesStale_ = false;
+    std::vector<platform::TEdit*> valueFields_; // the read-only fields telemetry fills
     ConsoleSession& session_;
 };
 

@@ -1,7 +1,6 @@
-// Which port the console talks to: the port list, Refresh, Connect/Disconnect.
+// Which port the console talks to: the port list, Refresh, Connect/Disconnect,
+// and how the window shows the link's state.
 #include "MainWindow.h"
-
-#include <algorithm>
 
 namespace console {
 
@@ -12,13 +11,29 @@ const char* const DisconnectCaption = "Disconnect";
 
 } // namespace
 
-// Appends the ports on offer and selects the first item, whether or not
-// anything was found.
-void TForm1::ScanPorts()
+// The port list shows the model: a person's name for each port in the box, the
+// adapter's description and serial number beside it in the open list and in a
+// tooltip.
+void TForm1::ShowPorts()
 {
-    for (const std::string& port : session_.Ports.Scan())
-        bsSkinComboBox1->AddItem(port);
-    bsSkinComboBox1->SetItemIndex(0);
+    std::vector<platform::TComboBox::Entry> entries;
+    for (const serial::PortInfo& port : session_.Ports.Ports())
+        entries.push_back({port.name, serial::PortDetail(port), serial::PortToolTip(port)});
+    showingPorts_ = true;
+    bsSkinComboBox1->SetEntries(entries, session_.Ports.Selected());
+    showingPorts_ = false;
+}
+
+// A port the user picks is the one to keep selected; picking another port than
+// the lost one ends the wait for it.
+void TForm1::PortPicked(int index)
+{
+    if (showingPorts_)
+        return;
+    session_.Ports.Choose(index);
+    const serial::PortInfo* port = session_.Ports.SelectedPort();
+    if (Link->State() == LinkState::Lost && (!port || port->path != Link->Port().path))
+        Link->StopWaiting();
 }
 
 // The first activation (or the first showing, see event()) fills the list and
@@ -30,54 +45,45 @@ void TForm1::bsBusinessSkinForm1Activate(TObject*)
 {
     if (!activatedBefore_) {
         activatedBefore_ = true;
-        ScanPorts();
+        session_.Ports.Rescan();
         return;
     }
-    const std::string chosen = bsSkinComboBox1->Text();
-    const std::vector<std::string> ports = session_.Ports.Scan();
-    if (ports == bsSkinComboBox1->Items())
-        return;
-    bsSkinComboBox1->Clear();
-    for (const std::string& port : ports)
-        bsSkinComboBox1->AddItem(port);
-    const auto kept = std::find(ports.begin(), ports.end(), chosen);
-    bsSkinComboBox1->SetItemIndex(kept != ports.end() ? int(kept - ports.begin()) : 0);
+    session_.Ports.Update();
 }
 
-void TForm1::bsSkinButton1Click(TObject*)
-{
-    bsSkinComboBox1->Clear();
-    ScanPorts();
-}
+void TForm1::bsSkinButton1Click(TObject*) { session_.Ports.Rescan(); }
 
-// The caption is the connection state as the user sees it. A failed open is
-// reported by Comm1 itself; the window still counts as connected until the user
-// disconnects, so one click always undoes the last.
+// Connect opens the chosen port; a port that cannot be opened is reported by
+// Comm1 and leaves the window as it was, so the caption never claims a
+// connection that does not exist. While a lost port is awaited, Connect on it
+// tries at once.
 void TForm1::bsSkinButton2Click(TObject*)
 {
-    if (bsSkinButton2->Caption() == ConnectCaption) {
-        const std::string name = bsSkinComboBox1->Text();
-        if (name.empty())
-            return;
-        bsSkinButton2->SetCaption(DisconnectCaption);
-        OpenPortByName(name);
-        session_.PortConnected = 1;
-    } else {
-        bsSkinButton2->SetCaption(ConnectCaption);
-        Comm1->SetPortOpen(false);
-        session_.PortConnected = 0;
+    if (bsSkinButton2->Caption() != ConnectCaption) {
+        Link->Disconnect();
+        return;
     }
+    if (bsSkinComboBox1->Text().empty())
+        return;
+    const serial::PortInfo* port = session_.Ports.SelectedPort();
+    if (!port)
+        return;
+    if (Link->State() == LinkState::Lost && port->path == Link->Port().path)
+        Link->RetryNow();
+    else
+        Link->Connect(*port);
 }
 
-// "COM1" … "COM15" select the port by number; any other name is a device path
-// (the system's ports are listed by their device names).
-void TForm1::OpenPortByName(const std::string& name)
+// The caption is the connection state as the user sees it; values that no
+// longer come from a live port are greyed until the next frame arrives.
+void TForm1::ShowLinkState()
 {
-    if (const std::optional<int> n = serial::ComPortNumberOf(name))
-        Comm1->SetCommPort(static_cast<TComPortNumber>(*n - 1));
-    else
-        Comm1->SetDevicePath(serial::DevicePathOf(name));
-    Comm1->SetPortOpen(true);
+    const LinkState state = Link->State();
+    bsSkinButton2->SetCaption(state == LinkState::Connected ? DisconnectCaption : ConnectCaption);
+    if (state == LinkState::Lost)
+        SetValuesStale(true);
+    if (OnLinkStateChange)
+        OnLinkStateChange();
 }
 
 } // namespace console

@@ -1,5 +1,6 @@
-// The receive path: Comm1's receive event feeds the decoder, each accepted frame
-// is shown at once, and the channel boxes move their gauges and sliders.
+// The receive path: Comm1's receive event goes to the link, which decodes and
+// hands each accepted frame to the window at once; the channel boxes move their
+// gauges and sliders.
 #include "MainWindow.h"
 #include "TelemetryDisplay.h"
 
@@ -16,12 +17,8 @@ int ChannelValue(const platform::TEdit* box) { return platform::StrToInt(box->Te
 
 } // namespace
 
-void TForm1::Comm1ReceiveData(TObject*)
-{
-    session_.ReceiveBuffer = Comm1->ReadInputByte();
-    for (const std::uint8_t byte : session_.ReceiveBuffer)
-        session_.Decoder.push(byte, [this](const protocol::Telemetry& t) { ShowTelemetry(*this, t); });
-}
+// The link reads the port and hands each accepted frame back to ShowFrame.
+void TForm1::Comm1ReceiveData(TObject*) { Link->ReceiveFromPort(); }
 
 void TForm1::bsSkinEdit10Change(TObject*) { bsSkinGauge1->SetProgress(Mirrored(ChannelValue(bsSkinEdit10))); }
 void TForm1::bsSkinEdit11Change(TObject*) { bsSkinGauge2->SetProgress(ChannelValue(bsSkinEdit11)); }

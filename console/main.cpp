@@ -6,8 +6,8 @@
 // are listed first, so the first of them is selected; without them the window
 // offers the system's serial ports.
 #include "Application.h"
+#include "ConsoleFrame.h"
 #include "ConsoleSession.h"
-#include "MainWindow.h"
 #include "WidgetsLook.h"
 
 #include <QApplication>
@@ -41,8 +41,8 @@ int main(int argc, char** argv)
     platform::SetApplicationTitle("");
     try {
         console::ConsoleSession session{serial::PortDiscovery(NamedPorts(app))};
-        console::TForm1 form(session);
-        form.show();
+        console::ConsoleFrame frame(session);
+        frame.show();
         return app.exec();
     } catch (const std::exception& error) {
         platform::ShowException(error);

@@ -1,8 +1,34 @@
 #include "WidgetsComboBox.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QStyledItemDelegate>
 
 namespace platform {
+
+namespace {
+
+constexpr int DetailRole = Qt::UserRole + 1;
+
+QString EntryLabel(const QString& text, const QString& detail)
+{
+    return detail.isEmpty() ? text : text + QStringLiteral("  \u2014  ") + detail;
+}
+
+// The open list shows an item's detail beside its text.
+class EntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = EntryLabel(option->text, index.data(DetailRole).toString());
+    }
+};
+
+} // namespace
 
 TComboBox::TComboBox(QWidget* parent, const QString& name, const QRect& geometry,
                      const QStringList& items, const QString& shownText)
@@ -60,6 +86,33 @@ void TComboBox::Clear()
 {
     clear();
     setPlaceholderText({});
+}
+
+void TComboBox::SetEntries(const std::vector<Entry>& entries, int selected)
+{
+    bool same = count() == static_cast<int>(entries.size());
+    for (int i = 0; same && i < count(); ++i)
+        same = Item(i) == entries[std::size_t(i)].text &&
+               itemData(i, DetailRole).toString().toStdString() == entries[std::size_t(i)].detail;
+    if (!same) {
+        clear();
+        if (!dynamic_cast<EntryDelegate*>(view()->itemDelegate()))
+            view()->setItemDelegate(new EntryDelegate(view()));
+        const QFontMetrics metrics(view()->font());
+        int widest = 0;
+        for (const Entry& entry : entries) {
+            const QString text = QString::fromStdString(entry.text);
+            const QString detail = QString::fromStdString(entry.detail);
+            addItem(text);
+            setItemData(count() - 1, detail, DetailRole);
+            setItemData(count() - 1, QString::fromStdString(entry.toolTip), Qt::ToolTipRole);
+            widest = std::max(widest, metrics.horizontalAdvance(EntryLabel(text, detail)));
+        }
+        // Room for the item margins and a scroll bar.
+        view()->setMinimumWidth(std::max(width(), widest + 32));
+    }
+    SetItemIndex(selected);
+    setToolTip(currentIndex() >= 0 ? itemData(currentIndex(), Qt::ToolTipRole).toString() : QString());
 }
 
 } // namespace platform

@@ -29,6 +29,16 @@ public:
     void AddItem(const std::string& text);
     // Removes every item; nothing is selected or shown afterwards.
     void Clear();
+
+    // An item with more to say in the open list than in the closed box.
+    struct Entry {
+        std::string text;   // what the closed box shows and Text() returns
+        std::string detail; // shown beside the text in the open list
+        std::string toolTip;
+    };
+    // Replaces the items (when they differ) and selects one; the open list is
+    // made wide enough for whole entries, the closed box keeps its size.
+    void SetEntries(const std::vector<Entry>& entries, int selected);
 };
 
 } // namespace platform

@@ -160,6 +160,14 @@ void TEdit::SetFontColor(TColor color)
     setPalette(p);
 }
 
+void TEdit::SetStale(bool stale)
+{
+    if (stale == stale_)
+        return;
+    stale_ = stale;
+    update();
+}
+
 // A read-only field shows a value many times a second while telemetry runs. It
 // has no cursor, selection or focus frame to show, so it draws a flat frame and
 // its text itself, where the style's panel would cost several times as much,
@@ -179,7 +187,7 @@ void TEdit::paintEvent(QPaintEvent* event)
     // pen costs more than the rest of the field.
     painter.fillRect(rect(), ReadOnlyFieldFrameColor());
     painter.fillRect(rect().adjusted(1, 1, -1, -1), palette().color(QPalette::Base));
-    painter.setPen(palette().color(QPalette::Text));
+    painter.setPen(stale_ ? StaleTextColor() : palette().color(QPalette::Text));
     painter.setFont(font());
     const QMargins margins = textMargins();
     constexpr int inner = 1 + 2; // the frame, and the inner margin of the editable fields

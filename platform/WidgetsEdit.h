@@ -33,6 +33,11 @@ public:
     TColor FontColor() const;
     void SetFontColor(TColor color);
 
+    // A read-only field whose value is no longer live (its source went away)
+    // keeps the value but shows it greyed, whatever its font colour.
+    void SetStale(bool stale);
+    bool Stale() const { return stale_; }
+
     TNotifyEvent OnChange;
 
 protected:
@@ -52,6 +57,7 @@ private:
     // and hands it to the line edit only after LineTextDelayMs.
     QString value_;
     bool lineTextPending_ = false;
+    bool stale_ = false;
 };
 
 } // namespace platform

@@ -26,6 +26,7 @@ QFont PixelFont(const char* family, int pixelSize, bool bold = false)
 QColor ButtonFaceColor() { return QColor(0xEC, 0xEC, 0xEA); }
 QColor ReadOnlyFieldColor() { return QColor(0xF7, 0xF7, 0xF5); }
 QColor ReadOnlyFieldFrameColor() { return QColor(0xA8, 0xA8, 0xA4); }
+QColor StaleTextColor() { return QColor(0xA0, 0xA0, 0xA0); }
 
 QFont TextFont() { return PixelFont("Liberation Sans", 11); }
 QFont LabelFont(bool larger) { return PixelFont("Liberation Sans", larger ? 13 : 11, true); }

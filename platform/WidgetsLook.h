@@ -17,6 +17,8 @@ QColor ButtonFaceColor();
 // The background of fields that show values and cannot be typed into.
 QColor ReadOnlyFieldColor();
 QColor ReadOnlyFieldFrameColor();
+// The text of a value that is no longer live.
+QColor StaleTextColor();
 
 // Captions, buttons and lists.
 QFont TextFont();

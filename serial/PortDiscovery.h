@@ -14,27 +14,46 @@
 
 namespace serial {
 
+// One port as the lists show it.
+struct PortInfo {
+    std::string path;         // what is opened: "/dev/ttyUSB0", "COM3", a pty link
+    std::string name;         // what a person recognises: "ttyUSB0", "COM3", a named path as given
+    std::string description;  // the adapter's own words ("FT232R USB UART"), may be empty
+    std::string manufacturer; // may be empty
+    std::string serialNumber; // the adapter's, where it has one: the same adapter replugged keeps it
+
+    // A port known only by its path, named as a person would name it.
+    static PortInfo OfPath(const std::string& path);
+    friend bool operator==(const PortInfo&, const PortInfo&) = default;
+};
+
 class PortDiscovery {
 public:
     using Enumerator = std::function<std::vector<std::string>()>;
+    using InfoEnumerator = std::function<std::vector<PortInfo>()>;
 
     explicit PortDiscovery(std::vector<std::string> namedPorts = {});
     // For tests: a stand-in for the system's port list.
     PortDiscovery(std::vector<std::string> namedPorts, Enumerator systemPorts);
+    PortDiscovery(std::vector<std::string> namedPorts, InfoEnumerator systemPorts);
 
-    // The named ports in their order, then the system's ports; each name once.
+    // The named ports in their order, then the system's ports; each path once.
+    std::vector<PortInfo> ScanPorts() const;
+    // The same, as paths.
     std::vector<std::string> Scan() const;
 
     const std::vector<std::string>& NamedPorts() const { return namedPorts_; }
 
 private:
     std::vector<std::string> namedPorts_;
-    Enumerator systemPorts_;
+    InfoEnumerator systemPorts_;
 };
 
 // The system's real serial ports, in the order the system lists them: device
 // paths on POSIX ("/dev/ttyUSB0"), port names on Windows ("COM3").
 std::vector<std::string> ListSystemSerialPorts();
+// The same ports with what the system knows of their adapters.
+std::vector<PortInfo> ListSystemSerialPortInfos();
 
 // Whether a ttyS device is a placeholder without a UART behind it, as the kernel
 // reports it under sysfsClassTty ("/sys/class/tty"): a port type of 0. Devices of

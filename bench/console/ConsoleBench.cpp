@@ -165,7 +165,7 @@ void BM_ConnectedWindowAtLineRate(benchmark::State& state)
     platform::MessageCapture noBoxes;
     serialtest::PtyPair pty;
     Window window;
-    window.session.Ports = serial::PortDiscovery({pty.slavePath()}, [] { return std::vector<std::string>{}; });
+    window.session.Ports.SetDiscovery(serial::PortDiscovery({pty.slavePath()}, [] { return std::vector<std::string>{}; }));
     window.form.bsSkinButton1Click(nullptr);
     window.form.bsSkinButton2Click(nullptr);
     if (!window.form.Comm1->PortOpen()) {

@@ -4,6 +4,7 @@
 #include "WidgetsLook.h"
 
 #include <QApplication>
+#include <QFile>
 
 namespace consoletest {
 
@@ -59,20 +60,37 @@ void ConnectedConsole::SetUp()
     ASSERT_TRUE(form->Comm1->PortOpen()) << ::testing::PrintToString(capture.texts());
 }
 
-void ConnectedConsole::Send(const std::vector<Bytes>& frames)
+bool SendAndWaitShown(console::TForm1& form, serialtest::PtyPair& pty, const std::vector<Bytes>& frames,
+                      int& markers)
 {
     Bytes stream;
     for (const Bytes& frame : frames)
         stream.insert(stream.end(), frame.begin(), frame.end());
     // The marker: a position frame whose HAC no test uses (latitude -90,
     // longitude 120).
-    const std::uint16_t marker = static_cast<std::uint16_t>(60000 + ++markers_);
+    const std::uint16_t marker = static_cast<std::uint16_t>(60000 + ++markers);
     const Bytes markerFrame = WordsFrame(0xA7, 0, 30000, marker);
     stream.insert(stream.end(), markerFrame.begin(), markerFrame.end());
     pty.writeMaster(stream);
     const std::string shown = platform::FormatInteger(marker);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->bsSkinEdit30->Text() == shown; }, 10000))
-        << "the window did not show the frames written to the port";
+    return QTest::qWaitFor([&] { return form.bsSkinEdit30->Text() == shown; }, 10000);
+}
+
+void ReplugConsole::SetUp()
+{
+    ASSERT_TRUE(folder_.isValid());
+    linkPath_ = folder_.filePath(QStringLiteral("controller")).toStdString();
+    Replug();
+    StartWindow({linkPath_});
+    Click("bsSkinButton2");
+    ASSERT_EQ(form->bsSkinButton2->Caption(), "Disconnect") << ::testing::PrintToString(capture.texts());
+}
+
+void ReplugConsole::Replug()
+{
+    controller_ = std::make_unique<serialtest::PtyPair>();
+    QFile::remove(QString::fromStdString(linkPath_));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(controller_->slavePath()), QString::fromStdString(linkPath_)));
 }
 
 } // namespace consoletest

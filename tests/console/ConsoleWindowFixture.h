@@ -8,6 +8,7 @@
 #include "PtyPair.h"
 #include "TelemetryFrame.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,17 +55,51 @@ protected:
     std::unique_ptr<console::TForm1> form;
 };
 
+// Writes the frames to the controller's end of the line and waits until the
+// window has shown all of them: a marker frame written last (a position frame
+// with a HAC no test uses) must have reached its field. Returns whether it did.
+bool SendAndWaitShown(console::TForm1& form, serialtest::PtyPair& pty, const std::vector<Bytes>& frames,
+                      int& markers);
+
 // The window connected to a pseudo-terminal: the test plays the controller on
 // the master side.
 class ConnectedConsole : public ConsoleWindow {
 protected:
     void SetUp() override;
 
-    // Writes the frames and waits until the window has shown all of them: a
-    // marker frame written last must have reached its field.
-    void Send(const std::vector<Bytes>& frames);
+    void Send(const std::vector<Bytes>& frames)
+    {
+        ASSERT_TRUE(SendAndWaitShown(*form, pty, frames, markers_))
+            << "the window did not show the frames written to the port";
+    }
 
     serialtest::PtyPair pty;
+    int markers_ = 0;
+};
+
+// The window connected to a controller that can be unplugged and plugged back
+// in: the port is a fixed path (a link, as the simulator makes) to whichever
+// pseudo-terminal plays the controller now.
+class ReplugConsole : public ConsoleWindow {
+protected:
+    void SetUp() override;
+
+    const std::string& LinkPath() const { return linkPath_; }
+    serialtest::PtyPair& Controller() { return *controller_; }
+    // The controller's end closes: the adapter is gone.
+    void Unplug() { controller_.reset(); }
+    // A new controller behind the same path.
+    void Replug();
+    void Send(const std::vector<Bytes>& frames)
+    {
+        ASSERT_TRUE(SendAndWaitShown(*form, *controller_, frames, markers_))
+            << "the window did not show the frames written to the port";
+    }
+
+private:
+    QTemporaryDir folder_;
+    std::string linkPath_;
+    std::unique_ptr<serialtest::PtyPair> controller_;
     int markers_ = 0;
 };
 

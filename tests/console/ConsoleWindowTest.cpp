@@ -2,6 +2,8 @@
 // error report, on the real window.
 #include "ConsoleWindowFixture.h"
 
+#include <QAbstractItemView>
+
 #include "AirframeTiles.h"
 #include "Application.h"
 
@@ -102,7 +104,7 @@ TEST_F(ConsoleWindow, BeforeAnyTelemetryShowsTheStartValues)
         EXPECT_EQ(Edit(caption)->FontColor(), 0u) << caption << ": no mode is red before a channel frame";
 
     EXPECT_EQ(form->bsSkinComboBox1->Items(),
-              (std::vector<std::string>{"/tmp/ttyV0", "/dev/ttyUSB0", "/dev/ttyACM0"}));
+              (std::vector<std::string>{"/tmp/ttyV0", "ttyUSB0", "ttyACM0"}));
     EXPECT_EQ(form->bsSkinComboBox1->ItemIndex(), 0);
     EXPECT_EQ(form->bsSkinButton2->Caption(), "Connect");
     EXPECT_EQ(form->bsSkinButton2->toolTip(), "Connect to Flight Controller");
@@ -119,7 +121,7 @@ TEST_F(ConsoleWindow, RefreshTwiceListsEachPortOnceWithTheFirstSelected)
     Click("bsSkinButton1");
     Click("bsSkinButton1");
     EXPECT_EQ(form->bsSkinComboBox1->Items(),
-              (std::vector<std::string>{"/tmp/ttyV0", "/dev/ttyUSB0", "/dev/ttyACM0"}));
+              (std::vector<std::string>{"/tmp/ttyV0", "ttyUSB0", "ttyACM0"}));
     EXPECT_EQ(form->bsSkinComboBox1->Text(), "/tmp/ttyV0");
 }
 
@@ -137,7 +139,7 @@ TEST_F(ConsoleWindow, LaterActivationKeepsTheListAndTheUsersChoice)
     QCoreApplication::processEvents();
 
     EXPECT_EQ(form->bsSkinComboBox1->Count(), 3);
-    EXPECT_EQ(form->bsSkinComboBox1->Text(), "/dev/ttyUSB0");
+    EXPECT_EQ(form->bsSkinComboBox1->Text(), "ttyUSB0");
 }
 
 TEST_F(ConsoleWindow, FirstShowingListsThePortsAndALaterActivationKeepsThem)
@@ -148,7 +150,7 @@ TEST_F(ConsoleWindow, FirstShowingListsThePortsAndALaterActivationKeepsThem)
     // No window manager: shown, and not activated (the event loop has not run).
     form->show();
     EXPECT_EQ(form->bsSkinComboBox1->Items(),
-              (std::vector<std::string>{"/tmp/ttyV0", "/dev/ttyUSB0", "/dev/ttyACM0"}));
+              (std::vector<std::string>{"/tmp/ttyV0", "ttyUSB0", "ttyACM0"}));
     EXPECT_EQ(form->bsSkinComboBox1->Text(), "/tmp/ttyV0");
 
     form->bsSkinComboBox1->SetItemIndex(2);
@@ -156,7 +158,26 @@ TEST_F(ConsoleWindow, FirstShowingListsThePortsAndALaterActivationKeepsThem)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QCoreApplication::processEvents();
     EXPECT_EQ(form->bsSkinComboBox1->Count(), 3);
-    EXPECT_EQ(form->bsSkinComboBox1->Text(), "/dev/ttyACM0");
+    EXPECT_EQ(form->bsSkinComboBox1->Text(), "ttyACM0");
+}
+
+TEST_F(ConsoleWindow, ThePortListShowsAdaptersWholeInItsOpenListWhileTheBoxKeepsItsSize)
+{
+    serial::PortInfo adapter = serial::PortInfo::OfPath("/dev/ttyUSB0");
+    adapter.description = "FT232R USB UART";
+    adapter.serialNumber = "A50285BI";
+    session = std::make_unique<console::ConsoleSession>(serial::PortDiscovery(
+        {}, serial::PortDiscovery::InfoEnumerator([adapter] { return std::vector<serial::PortInfo>{adapter}; })));
+    form = std::make_unique<console::TForm1>(*session);
+    form->show();
+    platform::TComboBox* ports = form->bsSkinComboBox1;
+    ASSERT_EQ(ports->Count(), 1);
+    EXPECT_EQ(ports->Text(), "ttyUSB0");
+    EXPECT_EQ(ports->geometry(), QRect(8, 68, 89, 21)) << "the closed box keeps its place and size";
+    EXPECT_TRUE(ports->toolTip().contains(QStringLiteral("A50285BI")));
+    const QString whole = QStringLiteral("ttyUSB0  \u2014  FT232R USB UART, serial A50285BI");
+    EXPECT_GE(ports->view()->minimumWidth(), ports->view()->fontMetrics().horizontalAdvance(whole))
+        << "the open list is wide enough for the whole entry";
 }
 
 TEST_F(ConsoleWindow, ConnectWithAnEmptyListDoesNothing)
@@ -172,19 +193,16 @@ TEST_F(ConsoleWindow, ConnectWithAnEmptyListDoesNothing)
     EXPECT_TRUE(capture.texts().empty());
 }
 
-TEST_F(ConsoleWindow, DisconnectAfterAFailedOpenClosesAndClearsTheFlag)
+TEST_F(ConsoleWindow, AFailedOpenIsReportedAndLeavesTheWindowDisconnected)
 {
     StartWindow({"/tmp/flightdesk-test-no-such-port"});
     Click("bsSkinButton2");
-    ASSERT_FALSE(capture.texts().empty());
+    ASSERT_EQ(capture.texts().size(), 1u);
     EXPECT_EQ(capture.texts()[0].rfind("Error opening serial port", 0), 0u) << capture.texts()[0];
-    EXPECT_EQ(form->bsSkinButton2->Caption(), "Disconnect") << "the window shows the attempt as connected";
-    EXPECT_EQ(session->PortConnected, 1);
-
-    Click("bsSkinButton2");
-    EXPECT_EQ(form->bsSkinButton2->Caption(), "Connect");
+    EXPECT_EQ(form->bsSkinButton2->Caption(), "Connect") << "no port is open, so none is shown as connected";
     EXPECT_EQ(session->PortConnected, 0);
     EXPECT_FALSE(form->Comm1->PortOpen());
+    EXPECT_EQ(form->Link->State(), console::LinkState::Idle);
 }
 
 TEST_F(ConnectedConsole, ConnectOpensTheChosenDeviceAndDisconnectClosesIt)

@@ -136,6 +136,36 @@ INSTANTIATE_TEST_SUITE_P(
         LiveGroup{"battery_and_version", {"bsSkinEdit25", "bsSkinEdit36"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- the controller unplugged and plugged back in ---
+
+TEST_F(FlightdeskOnSimulator, AKilledSimulatorIsALostLinkAndItsRestartIsFollowedWithoutAClick)
+{
+    Connect();
+    const char* attitude[] = {"bsSkinEdit1", "bsSkinEdit2", "bsSkinEdit3"};
+    auto snapshot = [&] {
+        std::vector<std::string> texts;
+        for (const char* name : attitude)
+            texts.push_back(Shown(*form, name));
+        return texts;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->bsSkinEdit1->Text() != "0"; }, Deadline));
+
+    simulator.Kill();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Link->State() == console::LinkState::Lost; }, Deadline));
+    EXPECT_EQ(form->bsSkinButton2->Caption(), "Connect");
+    EXPECT_TRUE(form->bsSkinEdit1->Stale());
+
+    std::string error;
+    ASSERT_TRUE(simulator.Restart(error)) << error;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Link->State() == console::LinkState::Connected; }, Deadline))
+        << "simulator: " << simulator.Output();
+    EXPECT_EQ(form->bsSkinButton2->Caption(), "Disconnect");
+    const auto shown = snapshot();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snapshot() != shown && !form->bsSkinEdit1->Stale(); }, Deadline))
+        << "live values again";
+    EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+}
+
 // --- settings: what Save sends comes back as the controller's echo ---
 
 struct Setting {

@@ -22,6 +22,7 @@ bool SimulatorProcess::Start(const QStringList& options, std::string& error)
         error = "no private folder: " + folder_.errorString().toStdString();
         return false;
     }
+    options_ = options;
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(QStringLiteral(NOVALK_SIM_PATH),
                    QStringList{QStringLiteral("--link"), folder_.filePath(QStringLiteral("link"))} + options);
@@ -38,6 +39,22 @@ bool SimulatorProcess::Start(const QStringList& options, std::string& error)
     }
     link_ = process_.readLine().trimmed().toStdString();
     return true;
+}
+
+void SimulatorProcess::Kill()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    Output();
+    process_.kill();
+    process_.waitForFinished(10000);
+}
+
+bool SimulatorProcess::Restart(std::string& error)
+{
+    Kill();
+    Output();
+    return Start(options_, error);
 }
 
 std::string SimulatorProcess::PathOf(const char* name) const

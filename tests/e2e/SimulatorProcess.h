@@ -28,6 +28,13 @@ public:
     // options; false, with the reason, when it did not come up.
     bool Start(const QStringList& options, std::string& error);
 
+    // Ends it at once, as pulling the controller's cable would: no goodbye on
+    // the line. Its link is left behind, dangling.
+    void Kill();
+    // Starts it again with the same options on the same link, as a controller
+    // plugged back in.
+    bool Restart(std::string& error);
+
     // The path a tool opens, as the simulator printed it.
     const std::string& Link() const { return link_; }
     // A file in the private folder (where a firmware can be stored).
@@ -43,6 +50,7 @@ public:
 private:
     QTemporaryDir folder_; // outlives the process, which removes its link first
     QProcess process_;
+    QStringList options_;
     std::string link_;
     std::string output_;
 };
