@@ -3,6 +3,7 @@
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace serial {
@@ -33,9 +34,12 @@ PortInfo PortInfo::OfPath(const std::string& path)
 }
 
 PortDiscovery::PortDiscovery(std::vector<std::string> namedPorts)
-    : PortDiscovery(std::move(namedPorts), InfoEnumerator(ListSystemSerialPortInfos))
+    : PortDiscovery(std::move(namedPorts), InfoEnumerator(ListSystemSerialPortInfos),
+                    [] { return SerialDevicesSignature(); })
 {
 }
+
+std::string PortDiscovery::SystemPortsSignature() const { return signature_ ? signature_() : std::string(); }
 
 PortDiscovery::PortDiscovery(std::vector<std::string> namedPorts, Enumerator systemPorts)
     : namedPorts_(std::move(namedPorts))
@@ -49,8 +53,9 @@ PortDiscovery::PortDiscovery(std::vector<std::string> namedPorts, Enumerator sys
         };
 }
 
-PortDiscovery::PortDiscovery(std::vector<std::string> namedPorts, InfoEnumerator systemPorts)
-    : namedPorts_(std::move(namedPorts)), systemPorts_(std::move(systemPorts))
+PortDiscovery::PortDiscovery(std::vector<std::string> namedPorts, InfoEnumerator systemPorts,
+                             std::function<std::string()> signature)
+    : namedPorts_(std::move(namedPorts)), systemPorts_(std::move(systemPorts)), signature_(std::move(signature))
 {
 }
 
@@ -116,6 +121,24 @@ std::vector<PortInfo> ListSystemSerialPortInfos()
         ports.push_back(std::move(port));
     }
     return ports;
+}
+
+std::string SerialDevicesSignature(const std::string& sysfsClassTty)
+{
+#ifdef _WIN32
+    (void)sysfsClassTty;
+    return {};
+#else
+    std::error_code error;
+    std::string signature;
+    for (const auto& entry : std::filesystem::directory_iterator(sysfsClassTty, error)) {
+        signature += entry.path().filename().string();
+        signature += '>';
+        signature += std::filesystem::read_symlink(entry.path(), error).string();
+        signature += '\n';
+    }
+    return signature;
+#endif
 }
 
 bool IsPlaceholderUart(const std::string& portName, const std::string& sysfsClassTty)

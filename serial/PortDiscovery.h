@@ -35,10 +35,16 @@ public:
     explicit PortDiscovery(std::vector<std::string> namedPorts = {});
     // For tests: a stand-in for the system's port list.
     PortDiscovery(std::vector<std::string> namedPorts, Enumerator systemPorts);
-    PortDiscovery(std::vector<std::string> namedPorts, InfoEnumerator systemPorts);
+    // With a cheap signature of the system's ports (see SystemPortsSignature).
+    PortDiscovery(std::vector<std::string> namedPorts, InfoEnumerator systemPorts,
+                  std::function<std::string()> signature = {});
 
     // The named ports in their order, then the system's ports; each path once.
     std::vector<PortInfo> ScanPorts() const;
+    // Something that changes whenever the system's ports may have changed,
+    // at a small part of a scan's cost; empty when there is no such shortcut
+    // (then only a scan tells).
+    std::string SystemPortsSignature() const;
     // The same, as paths.
     std::vector<std::string> Scan() const;
 
@@ -47,6 +53,7 @@ public:
 private:
     std::vector<std::string> namedPorts_;
     InfoEnumerator systemPorts_;
+    std::function<std::string()> signature_;
 };
 
 // The system's real serial ports, in the order the system lists them: device
@@ -54,6 +61,10 @@ private:
 std::vector<std::string> ListSystemSerialPorts();
 // The same ports with what the system knows of their adapters.
 std::vector<PortInfo> ListSystemSerialPortInfos();
+// What the system's list of serial devices looks like, cheaply: on Linux the
+// tty class's entries and the devices behind them (a scan through the system's
+// port information takes some 15 ms, too much to repeat every second).
+std::string SerialDevicesSignature(const std::string& sysfsClassTty = "/sys/class/tty");
 
 // Whether a ttyS device is a placeholder without a UART behind it, as the kernel
 // reports it under sysfsClassTty ("/sys/class/tty"): a port type of 0. Devices of

@@ -51,9 +51,9 @@ void PortListModel::SelectPath(const std::string& path)
         Select(index);
 }
 
-std::vector<PortInfo> PortListModel::Scan() const
+std::vector<PortInfo> PortListModel::Listed() const
 {
-    std::vector<PortInfo> ports = discovery_.ScanPorts();
+    std::vector<PortInfo> ports = present_;
     if (keptPort_ && IndexOfPath(ports, keptPath_) < 0)
         ports.push_back(*keptPort_);
     return ports;
@@ -67,18 +67,27 @@ void PortListModel::Show(std::vector<PortInfo> ports, int selected)
         OnChange();
 }
 
+void PortListModel::ScanSystem()
+{
+    signature_ = discovery_.SystemPortsSignature();
+    present_ = discovery_.ScanPorts();
+}
+
 void PortListModel::Rescan()
 {
-    present_ = discovery_.ScanPorts();
+    ScanSystem();
     chosenPath_.clear();
-    std::vector<PortInfo> ports = Scan();
+    std::vector<PortInfo> ports = Listed();
     Show(std::move(ports), 0);
 }
 
 void PortListModel::Update()
 {
-    present_ = discovery_.ScanPorts();
-    std::vector<PortInfo> ports = Scan();
+    // Most seconds nothing was plugged in or out: the signature says so at a
+    // small part of a scan's cost.
+    if (signature_.empty() || discovery_.SystemPortsSignature() != signature_)
+        ScanSystem();
+    std::vector<PortInfo> ports = Listed();
     if (ports == ports_)
         return;
     const PortInfo* selected = SelectedPort();

@@ -63,13 +63,16 @@ public:
     std::function<void()> OnChange;
 
 private:
-    std::vector<PortInfo> Scan() const;
+    // The last scan, with the kept port.
+    std::vector<PortInfo> Listed() const;
+    void ScanSystem();
     void Show(std::vector<PortInfo> ports, int selected);
     int IndexOfPath(const std::vector<PortInfo>& ports, const std::string& path) const;
 
     PortDiscovery discovery_;
     std::vector<PortInfo> ports_;
     std::vector<PortInfo> present_; // the last scan, without the kept port
+    std::string signature_;         // of the system's ports at the last scan
     int selected_ = -1;
     std::string chosenPath_; // the user's last choice
     std::string keptPath_;

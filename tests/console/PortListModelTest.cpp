@@ -2,6 +2,9 @@
 // names a person recognises, a lost port kept in view.
 #include "PortListModel.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using serial::PortInfo;
@@ -106,6 +109,39 @@ TEST_F(PluggedPorts, AKeptPortStaysListedWhileAwayAndItsAdapterIsFoundUnderANewN
     model.KeepListed({});
     model.Update();
     EXPECT_EQ(Names(), (std::vector<std::string>{"/tmp/sim-link", "ttyACM0", "ttyUSB1"}));
+}
+
+TEST(PortListModel, ScansTheSystemAgainOnlyWhenItsSignatureChanged)
+{
+    int scans = 0;
+    std::string signature = "ttyUSB0";
+    PortListModel model(serial::PortDiscovery(
+        {}, serial::PortDiscovery::InfoEnumerator([&] {
+            ++scans;
+            return std::vector<PortInfo>{};
+        }),
+        [&] { return signature; }));
+    model.Rescan();
+    model.Update();
+    model.Update();
+    EXPECT_EQ(scans, 1);
+    signature = "ttyUSB0 ttyUSB1";
+    model.Update();
+    EXPECT_EQ(scans, 2);
+}
+
+TEST(PortDiscovery, TheSignatureOfTheTtyClassFollowsItsEntries)
+{
+    QTemporaryDir sysfs;
+    ASSERT_TRUE(sysfs.isValid());
+    const std::string root = sysfs.path().toStdString();
+    const std::string empty = serial::SerialDevicesSignature(root);
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../devices/usb1/1-1/ttyUSB0"), sysfs.filePath(QStringLiteral("ttyUSB0"))));
+    const std::string one = serial::SerialDevicesSignature(root);
+    EXPECT_NE(one, empty);
+    QFile::remove(sysfs.filePath(QStringLiteral("ttyUSB0")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../devices/usb1/1-2/ttyUSB0"), sysfs.filePath(QStringLiteral("ttyUSB0"))));
+    EXPECT_NE(serial::SerialDevicesSignature(root), one) << "another adapter under the same name";
 }
 
 TEST(PortDiscovery, ANamedPortThatIsASystemPortKeepsItsNameAndLearnsItsAdapter)
