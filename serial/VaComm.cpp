@@ -111,6 +111,7 @@ TVaComm::TVaComm(QObject* owner, DeviceFactory factory)
 TVaComm::~TVaComm()
 {
     Close();
+    std::lock_guard guard(clientsLock_);
     for (auto* client : clients_)
         client->PortDestroyed();
 }
@@ -142,6 +143,7 @@ void TVaComm::Open()
     auto device = factory_();
     if (!device->open(SystemDeviceName())) {
         const int error = device->lastError();
+        lastOpenError_ = error != 0 ? error : -1;
         if (IsNotFound(error))
             throw platform::Exception("Specified device not found (" + PortName() + ").");
         throw platform::Exception("Can't open specified device " + PortName() + " (Error " +
@@ -150,9 +152,11 @@ void TVaComm::Open()
     try {
         ConfigureLine(*device);
     } catch (...) {
+        lastOpenError_ = device->lastError() != 0 ? device->lastError() : -1;
         device->close();
         throw;
     }
+    lastOpenError_ = 0;
     {
         std::lock_guard guard(writeLock_);
         device_ = std::move(device);
@@ -162,10 +166,16 @@ void TVaComm::Open()
         input_.clear();
     }
     stopping_ = false;
+    lostReported_ = false;
+    ++generation_;
     receiving_ = true;
     reader_ = std::thread([this] {
         ReaderLoop();
         receiving_ = false;
+        // A reader that ends while nobody closes the port has lost its device: a
+        // port that hears nothing any more is no port.
+        if (!stopping_)
+            ReportDeviceLost();
     });
 }
 
@@ -216,12 +226,12 @@ void TVaComm::ReaderLoop()
     while (!stopping_) {
         const WaitResult result = device_->waitForInput(-1);
         if (result == WaitResult::Gone)
-            return; // unplugged: writes fail quietly, reads never come
+            return; // unplugged, hung up
         if (result != WaitResult::Readable)
             continue;
         uint32_t count = 0;
         if (!device_->read(buffer, ReadChunk, count))
-            return;
+            return; // EIO, ENXIO: the device went away under the read
         // Readable yet nothing to read, over and over, is a line that has gone away
         // in a way the wait does not report; stop rather than spin.
         if (count == 0) {
@@ -230,6 +240,8 @@ void TVaComm::ReaderLoop()
             continue;
         }
         emptyReads = 0;
+        if (DeliverOnReaderThread(buffer, count))
+            continue;
         {
             std::lock_guard guard(inputLock_);
             const std::size_t room = InputLimit - std::min(InputLimit, input_.size());
@@ -240,10 +252,32 @@ void TVaComm::ReaderLoop()
     }
 }
 
+bool TVaComm::DeliverOnReaderThread(const uint8_t* data, uint32_t count)
+{
+    // Held while the clients run, so that a client that detaches (or is
+    // destroyed) is never called once its Detach has returned.
+    std::lock_guard guard(clientsLock_);
+    if (clients_.empty())
+        return false;
+    const bool allHere = std::all_of(clients_.begin(), clients_.end(),
+                                     [](const TVaCommComponent* c) { return c->TakesBytesOnReaderThread(); });
+    if (!allHere)
+        return false;
+    for (auto* client : clients_)
+        if (client->Active())
+            client->DataChanged(data, static_cast<int>(count));
+    return true;
+}
+
 void TVaComm::DeliverReceived()
 {
     deliveryPending_ = false;
-    if (clients_.empty()) {
+    std::vector<TVaCommComponent*> clients;
+    {
+        std::lock_guard guard(clientsLock_);
+        clients = clients_;
+    }
+    if (clients.empty()) {
         const int waiting = InQue();
         if (waiting > 0 && OnRxChar)
             platform::RunGuarded([&] { OnRxChar(this, waiting); });
@@ -257,13 +291,36 @@ void TVaComm::DeliverReceived()
     if (chunk_.empty())
         return;
     // A client may detach itself or others from inside DataChanged.
-    const auto clients = clients_;
     for (auto* client : clients) {
-        if (std::find(clients_.begin(), clients_.end(), client) != clients_.end() &&
-            client->Active())
+        bool attached = false;
+        {
+            std::lock_guard guard(clientsLock_);
+            attached = std::find(clients_.begin(), clients_.end(), client) != clients_.end();
+        }
+        if (attached && client->Active())
             client->DataChanged(chunk_.data(), static_cast<int>(chunk_.size()));
     }
     chunk_.clear();
+}
+
+void TVaComm::ReportDeviceLost()
+{
+    if (lostReported_.exchange(true))
+        return;
+    const unsigned generation = generation_.load();
+    QMetaObject::invokeMethod(this, [this, generation] { HandleDeviceLost(generation); },
+                              Qt::QueuedConnection);
+}
+
+// Queued behind the bytes that arrived before the loss, so those are handed on
+// first. A port the owner closed (or closed and opened again) meanwhile has
+// nothing left to report.
+void TVaComm::HandleDeviceLost(unsigned generation)
+{
+    if (!device_ || generation != generation_.load())
+        return;
+    Close();
+    platform::RunGuarded([this] { platform::Raise(OnDeviceLost, this); });
 }
 
 int TVaComm::InQue() const
@@ -299,7 +356,9 @@ int TVaComm::WriteBuf(const void* buffer, int count)
     if (!device_)
         return 0;
     uint32_t written = 0;
-    device_->write(static_cast<const uint8_t*>(buffer), static_cast<uint32_t>(count), written);
+    if (!device_->write(static_cast<const uint8_t*>(buffer), static_cast<uint32_t>(count), written) &&
+        device_->vanished())
+        ReportDeviceLost();
     return static_cast<int>(written);
 }
 
@@ -316,12 +375,14 @@ void TVaComm::PurgeReadWrite()
 
 void TVaComm::Attach(TVaCommComponent* client)
 {
+    std::lock_guard guard(clientsLock_);
     if (std::find(clients_.begin(), clients_.end(), client) == clients_.end())
         clients_.push_back(client);
 }
 
 void TVaComm::Detach(TVaCommComponent* client)
 {
+    std::lock_guard guard(clientsLock_);
     clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
 }
 

@@ -3,7 +3,12 @@
 // it (the YMODEM sender). The port reads on a thread of its own, blocked in a wait
 // on the device, and hands what arrives to the GUI thread: to the attached clients
 // when there are any, else it raises OnRxChar and keeps the bytes for ReadText.
+// A client whose DataChanged is safe on any thread takes its bytes on the reader
+// thread itself, so that a protocol waiting for a reply never waits for the GUI.
 // Writes may come from any thread (the sender's worker writes directly).
+//
+// A device that goes away (unplugged, hung up) is closed by the port itself and
+// reported once by OnDeviceLost on the GUI thread.
 #include "Component.h"
 #include "SerialDevice.h"
 
@@ -37,6 +42,9 @@ public:
 
     virtual void DataChanged(const uint8_t* data, int count);
     virtual void LineChanged() {}
+    // True for a client whose DataChanged may run on the port's reader thread; it
+    // then gets every chunk there, as soon as it arrives.
+    virtual bool TakesBytesOnReaderThread() const { return false; }
 
 protected:
     // Port access that is safe from a worker thread while the GUI thread may detach
@@ -76,6 +84,9 @@ public:
     // Opens the port at 115200 8N1 without flow control, DTR and RTS off; raises
     // platform::Exception when it cannot.
     void Open();
+    // The system's error of the last failed Open (0 after a good one), so that a
+    // caller can tell a port that is not there yet from one it may not use.
+    int LastOpenError() const { return lastOpenError_; }
     // Closing a port that is not open does nothing.
     void Close();
     bool IsOpen() const;
@@ -87,13 +98,18 @@ public:
     std::string ReadText();
     int ReadBuf(void* buffer, int count);
 
-    // Callable from any thread; writing to a closed port does nothing and returns 0.
+    // Callable from any thread. WriteBuf returns how many bytes went out: fewer
+    // than count when the write failed or the line stalled (a closed port takes
+    // none). WriteChar is true only when its byte went out.
     bool WriteChar(char c);
     int WriteBuf(const void* buffer, int count);
     // Discards what waits in the device's queues and in this component.
     void PurgeReadWrite();
 
     TVaRxCharEvent OnRxChar;
+    // The device went away for good; raised once, on the GUI thread, after the
+    // port has closed it (IsOpen is false, the device is released).
+    platform::TNotifyEvent OnDeviceLost;
 
 private:
     friend class TVaCommComponent;
@@ -103,7 +119,13 @@ private:
     std::string SystemDeviceName() const;
     void ConfigureLine(SerialDevice& device);
     void ReaderLoop();
+    // Reader thread: hands the chunk to the clients that take bytes there; false
+    // when some client wants it on the GUI thread, or none is attached.
+    bool DeliverOnReaderThread(const uint8_t* data, uint32_t count);
     void DeliverReceived(); // GUI thread
+    // Any thread: the device is gone; the GUI thread closes the port and tells.
+    void ReportDeviceLost();
+    void HandleDeviceLost(unsigned generation); // GUI thread
 
     DeviceFactory factory_;
     int portNum_ = 0;
@@ -115,13 +137,18 @@ private:
     std::thread reader_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> receiving_{false};
+    std::atomic<bool> lostReported_{false};
+    std::atomic<unsigned> generation_{0}; // one per Open: a late loss report of an earlier device is ignored
+    int lastOpenError_ = 0;
 
     mutable std::mutex inputLock_;
     std::vector<uint8_t> input_; // received, not yet handed on
     std::vector<uint8_t> chunk_; // reused for handing bytes to the clients
     std::atomic<bool> deliveryPending_{false};
 
-    std::vector<TVaCommComponent*> clients_; // GUI thread only
+    // Changed on the GUI thread, read there and on the reader thread.
+    mutable std::mutex clientsLock_;
+    std::vector<TVaCommComponent*> clients_;
 };
 
 } // namespace serial

@@ -23,6 +23,9 @@ public:
     int slave() const { return slave_; }
     const std::string& slavePath() const { return slavePath_; }
 
+    // The far end goes away, as an unplugged adapter does: the slave hangs up.
+    void CloseMaster();
+
     void Write(const void* data, std::size_t size);
     void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
     // Bytes the slave side has not read yet.

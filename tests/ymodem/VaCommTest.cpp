@@ -130,11 +130,17 @@ protected:
         comm.SetDevicePath(pty.slavePath());
         comm.Open();
         comm.OnRxChar = [this](platform::TObject*, int count) { rxCounts.push_back(count); };
+        comm.OnDeviceLost = [this](platform::TObject*) {
+            ++losses;
+            openWhenLost = comm.IsOpen();
+        };
     }
 
     PtyPair pty;
     TVaComm comm;
     std::vector<int> rxCounts;
+    int losses = 0;
+    bool openWhenLost = true;
 };
 
 TEST_F(VaCommOnPty, WithoutClientsRaisesOnRxCharAndKeepsTheBytesForReadText)
@@ -193,6 +199,39 @@ TEST_F(VaCommOnPty, WritesFromAnotherThreadArriveAndAClosedPortWritesNothing)
     EXPECT_FALSE(comm.IsReceiving());
 }
 
+TEST_F(VaCommOnPty, FarEndHangingUpClosesThePortAndIsReportedOnce)
+{
+    pty.CloseMaster();
+
+    ASSERT_TRUE(RunEventsUntil([&] { return losses > 0; }, 5s));
+    EXPECT_FALSE(openWhenLost); // closed and released before the owner hears of it
+    EXPECT_FALSE(comm.IsOpen());
+    EXPECT_FALSE(comm.IsReceiving());
+    EXPECT_FALSE(comm.WriteChar('1'));
+    RunEventsUntil([] { return false; }, 200ms);
+    EXPECT_EQ(losses, 1);
+}
+
+TEST_F(VaCommOnPty, StalledWriteSaysHowMuchWentOutAndIsNoLoss)
+{
+    // Nobody reads the far end: the line takes what fits in its buffers, then
+    // stalls, and the writer hears so instead of being told all went.
+    const auto bytes = TestBytes(1 << 20);
+    const int written = comm.WriteBuf(bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_LT(written, static_cast<int>(bytes.size()));
+    EXPECT_TRUE(comm.IsOpen());
+    RunEventsUntil([] { return false; }, 100ms);
+    EXPECT_EQ(losses, 0);
+}
+
+TEST_F(VaCommOnPty, ClosedByTheOwnerIsNoLoss)
+{
+    comm.Close();
+    pty.CloseMaster();
+    RunEventsUntil([] { return false; }, 200ms);
+    EXPECT_EQ(losses, 0);
+}
+
 TEST(VaCommDevice, MoreThanFourKilobytesWaitingReachTheClientInOrder)
 {
     auto line = std::make_shared<FakeLine>();
@@ -207,17 +246,65 @@ TEST(VaCommDevice, MoreThanFourKilobytesWaitingReachTheClientInOrder)
     EXPECT_EQ(client.received, bytes);
 }
 
-TEST(VaCommDevice, VanishedDeviceEndsTheReaderInsteadOfSpinning)
+TEST(VaCommDevice, BytesBeforeALossAreHandedOutFirstThenThePortClosesOnce)
 {
     auto line = std::make_shared<FakeLine>();
     TVaComm comm(nullptr, serial::FakeDeviceFactory(line));
+    std::vector<std::string> heard;
+    comm.OnRxChar = [&](platform::TObject*, int) { heard.push_back(comm.ReadText()); };
+    comm.OnDeviceLost = [&](platform::TObject*) { heard.push_back(comm.IsOpen() ? "lost, open" : "lost"); };
     comm.Open();
-    ASSERT_TRUE(comm.IsReceiving());
+    line->feed({'O', 'K'});
     line->vanish();
-    ASSERT_TRUE(RunEventsUntil([&] { return !comm.IsReceiving(); }, 5s));
-    EXPECT_EQ(line->count(serial::FakeCall::WaitForInput), 1u);
-    comm.Close();
+
+    ASSERT_TRUE(RunEventsUntil([&] { return heard.size() >= 2; }, 5s));
+    RunEventsUntil([] { return false; }, 100ms);
+    EXPECT_EQ(heard, (std::vector<std::string>{"OK", "lost"}));
+    EXPECT_FALSE(line->open); // the device is released
+    EXPECT_FALSE(comm.IsReceiving());
 }
+
+// The writer may be the first to notice (the reader asleep, a device that
+// reports its loss only to the write), or the write failed for another reason.
+struct FailedWriteCase {
+    const char* name;
+    bool deviceGone;
+    int losses;
+};
+
+void PrintTo(const FailedWriteCase& c, std::ostream* os) { *os << c.name; }
+
+class VaCommFailedWrite : public ::testing::TestWithParam<FailedWriteCase> {};
+
+TEST_P(VaCommFailedWrite, IsReportedToTheWriterAndALostDeviceOnceToTheOwner)
+{
+    auto line = std::make_shared<FakeLine>();
+    TVaComm comm(nullptr, serial::FakeDeviceFactory(line));
+    int losses = 0;
+    comm.OnDeviceLost = [&](platform::TObject*) { ++losses; };
+    comm.Open();
+    {
+        std::lock_guard lock(line->mutex); // without waking the reader
+        line->gone = GetParam().deviceGone;
+        line->failing.insert(serial::FakeCall::Write);
+    }
+
+    int written = -1;
+    std::thread worker([&] { written = comm.WriteBuf("CC", 2); });
+    worker.join();
+    EXPECT_EQ(written, 0);
+    EXPECT_FALSE(comm.WriteChar('x'));
+
+    RunEventsUntil([&] { return losses > 0; }, 2s);
+    RunEventsUntil([] { return false; }, 100ms);
+    EXPECT_EQ(losses, GetParam().losses);
+    EXPECT_EQ(comm.IsOpen(), GetParam().losses == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, VaCommFailedWrite,
+                         ::testing::Values(FailedWriteCase{"device_gone", true, 1},
+                                           FailedWriteCase{"device_still_there", false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VaCommClients, EitherSideMayGoFirst)
 {
