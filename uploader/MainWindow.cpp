@@ -176,10 +176,12 @@ void TForm1::ShowPorts()
 }
 
 // While an upload runs the file cannot be replaced: the path shown stays the
-// path being sent.
+// path being sent. While a cancelled upload winds down (a moment) the connect
+// button has nothing to do.
 void TForm1::ShowState()
 {
     bsSkinButton2->SetCaption(Flow->ConnectCaption());
+    bsSkinButton2->setEnabled(!Flow->Stopping());
     bsSkinButton3->setEnabled(Flow->CanChooseFirmware());
 }
 

@@ -33,6 +33,7 @@ UploadFlow::UploadFlow(QObject* owner, serial::PortDiscovery ports, serial::Devi
     VaComm1 = new serial::TVaComm(this, std::move(devices));
     VaComm1->setObjectName(QStringLiteral("VaComm1"));
     VaComm1->OnRxChar = [this](TObject* sender, int count) { VaComm1RxChar(sender, count); };
+    VaComm1->OnDeviceLost = [this](TObject* sender) { VaComm1DeviceLost(sender); };
 
     VaYModem1 = new TVaYModem(this);
     VaYModem1->setObjectName(QStringLiteral("VaYModem1"));
@@ -135,8 +136,16 @@ void UploadFlow::SetConnected(bool connected)
 
 void UploadFlow::ConnectClick(TObject*)
 {
+    if (Stopping())
+        return; // the port closes as soon as the sender has stopped
     if (connected_) {
         SetConnected(false);
+        if (uploading_) {
+            // The sender must still reach the port to tell the boot loader; the
+            // port closes when the transfer has ended.
+            StopUpload(StopCause::Cancelled);
+            return;
+        }
         VaComm1->Close();
         return;
     }
@@ -147,8 +156,10 @@ void UploadFlow::ConnectClick(TObject*)
                                  platform::MessageIcon::None);
         return;
     }
-    SetConnected(true);
+    // The caption follows the port: a port that did not open leaves "Connect",
+    // with the port's error shown by the error report.
     OpenPortByName(PortText());
+    SetConnected(true);
 }
 
 // "COM1" … "COM15" select the port by number as on Windows; any other name is
@@ -181,10 +192,44 @@ void UploadFlow::VaComm1RxChar(TObject*, int)
     }
 }
 
+// The device went away (unplugged, the far end hung up): the port has closed
+// it already. A running upload is cancelled at once and says why when it ends.
+void UploadFlow::VaComm1DeviceLost(TObject*)
+{
+    lostPort_ = VaComm1->PortName();
+    SetConnected(false);
+    if (uploading_) {
+        StopUpload(StopCause::LinkLost);
+        return;
+    }
+    Log("The serial port " + lostPort_ + " was disconnected.");
+}
+
+void UploadFlow::StopUpload(StopCause cause)
+{
+    if (stopCause_ == StopCause::None)
+        stopCause_ = cause;
+    VaYModem1->Cancel();
+}
+
+std::string UploadFlow::StopCauseText() const
+{
+    switch (stopCause_) {
+    case StopCause::Cancelled:
+        return "Upload cancelled.";
+    case StopCause::LinkLost:
+        return "The serial port " + lostPort_ + " was disconnected.";
+    case StopCause::None:
+        break;
+    }
+    return {};
+}
+
 // The "C" just read is not passed on: the sender purges the port and waits for
 // the receiver's next start character.
 void UploadFlow::StartUpload()
 {
+    stopCause_ = StopCause::None;
     VaYModem1->SetComm(VaComm1);
     SetUploading(true);
     try {
@@ -233,19 +278,26 @@ void UploadFlow::VaYModem1Error(TObject*, int errorCode, int errorCount)
 }
 
 // Whatever the outcome, the port stays open and the boot loader is listened to
-// again: a new "OK" or "C" starts over.
+// again: a new "OK" or "C" starts over. Only an upload stopped by "DisConnect"
+// or by a lost port leaves it closed.
 void UploadFlow::VaYModem1TransferEnd(TObject*, int exitCode)
 {
     // Some failures end the transfer without a counted error (a garbled reply,
     // the boot loader cancelling): without this line the log of a failed upload
     // would read like the log of a good one.
-    if (exitCode != 0)
+    if (exitCode != 0) {
         Log("Upload Failed!! ExitCode:" + std::to_string(exitCode));
+        if (stopCause_ != StopCause::None)
+            Log(StopCauseText());
+    }
     Log("Firmware Transfer Finished...");
     // An empty file has no data block whose event would report it sent.
     if (exitCode == 0 && firmwareSize_ == 0)
         VaYModem1PacketEvent(this, 0, 0);
     VaYModem1->SetComm(nullptr);
+    if (!connected_)
+        VaComm1->Close();
+    stopCause_ = StopCause::None;
     SetUploading(false);
 }
 

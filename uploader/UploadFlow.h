@@ -64,11 +64,16 @@ public:
     bool CanChooseFirmware() const { return !Uploading(); }
 
     // --- the connection ---
-    // "Connect" while closed, "DisConnect" after a connect attempt.
+    // "Connect" while no port is open, "DisConnect" while one is.
     const std::string& ConnectCaption() const;
-    // Connects or disconnects. A port that cannot be opened raises its error
-    // after the caption has changed, so the next click closes again.
+    // Connects or disconnects. A port that cannot be opened raises its error and
+    // leaves the caption at "Connect". "DisConnect" during an upload cancels the
+    // sender at once (it tells the boot loader with its cancel sequence) and
+    // closes the port when the sender has stopped.
     void ConnectClick(TObject* sender);
+    // An upload is being cancelled and the port closes when it has stopped: a
+    // moment in which the connect button has nothing to do.
+    bool Stopping() const { return uploading_ && !connected_; }
 
     // --- the upload ---
     bool Uploading() const { return uploading_; }
@@ -78,6 +83,7 @@ public:
 
     // Handlers of the port's and the sender's events.
     void VaComm1RxChar(TObject* sender, int count);
+    void VaComm1DeviceLost(TObject* sender);
     void VaYModem1TransferStart(TObject* sender);
     void VaYModem1FileInfo(TObject* sender, const QString& name, int size);
     void VaYModem1PacketEvent(TObject* sender, int packet, int byteCount);
@@ -99,6 +105,10 @@ private:
     void SetConnected(bool connected);
     void SetUploading(bool uploading);
     void StartUpload();
+    // Why an upload is being stopped from this side, for the line that says so.
+    enum class StopCause { None, Cancelled, LinkLost };
+    void StopUpload(StopCause cause);
+    std::string StopCauseText() const;
 
     serial::PortDiscovery discovery_;
     std::vector<std::string> ports_;
@@ -108,6 +118,8 @@ private:
     std::string firmwarePath_;
     bool connected_ = false;
     bool uploading_ = false;
+    StopCause stopCause_ = StopCause::None;
+    std::string lostPort_; // the port that went away, for the log
     int firmwareSize_ = 0;
     int gaugePercent_ = 0;
     std::string percentText_ = "0%";

@@ -27,6 +27,9 @@ public:
     // bytes came or `deadline` passed, then returns them.
     std::string Heard(std::size_t count, std::chrono::milliseconds deadline);
 
+    // The boot loader's side goes away, as an unplugged adapter does.
+    void Hangup() { pty_.closeMaster(); }
+
     // rb takes over the line until it exits.
     std::unique_ptr<YModemReceiver> StartReceiver();
 

@@ -171,7 +171,7 @@ TEST_F(Window, ConnectWithoutFirmwareShowsTheErrorBox)
     EXPECT_EQ(form.bsSkinButton2->text(), "Connect");
 }
 
-TEST_F(Window, PortThatCannotBeOpenedIsReportedAndTheNextClickRestoresConnect)
+TEST_F(Window, PortThatCannotBeOpenedIsReportedAndTheCaptionStaysConnect)
 {
     TForm1 unplugged(OnlyThese({"/dev/fwloader-test-gone"}));
     Show(unplugged);
@@ -182,11 +182,12 @@ TEST_F(Window, PortThatCannotBeOpenedIsReportedAndTheNextClickRestoresConnect)
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].text, "Specified device not found (/dev/fwloader-test-gone).");
     EXPECT_EQ(messages.messages()[0].icon, platform::MessageIcon::Error);
-    EXPECT_EQ(unplugged.bsSkinButton2->text(), "DisConnect");
+    EXPECT_EQ(unplugged.bsSkinButton2->text(), "Connect");
 
+    // The next click tries again.
     Click(unplugged.bsSkinButton2);
     EXPECT_EQ(unplugged.bsSkinButton2->text(), "Connect");
-    EXPECT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages().size(), 2u);
 }
 
 TEST_F(Window, ScanListsThePortsAfreshAndTheChoiceFollowsTheList)

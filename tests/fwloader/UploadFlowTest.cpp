@@ -246,38 +246,98 @@ TEST_F(UploadFlowOnPty, FirmwareCannotBeReplacedWhileUploading)
     EXPECT_EQ(flow.VaYModem1->Files(), QStringList{QString::fromStdString(other)});
 }
 
-TEST_F(UploadFlowOnPty, DisconnectDuringUploadEndsWithTimeOutsAndFinishedLine)
+// --- stopping an upload: the user's DisConnect, a vanished port ---
+
+// The boot loader's side of an upload played by hand up to the reply to data
+// block 2, so that the sender is mid-upload, waiting, when the test acts.
+class UploadStopped : public UploadFlowOnPty {
+protected:
+    static constexpr char ACK = 0x06;
+    static constexpr std::size_t HeaderFrame = 3 + 128 + 2;
+    static constexpr std::size_t DataFrame = 3 + 1024 + 2;
+
+    void UploadUpToSecondBlock()
+    {
+        Connect(Firmware("fw.fcu", FirmwareBytes(5000)));
+        Say("OK");
+        ASSERT_EQ(line.Heard(1, 10s), "1");
+        Say("C");
+        ASSERT_TRUE(flow.Uploading());
+        line.Say("C");
+        ASSERT_EQ(line.Heard(HeaderFrame, 10s).size(), HeaderFrame);
+        line.Say(std::string{ACK} + "C");
+        ASSERT_EQ(line.Heard(DataFrame, 10s).size(), DataFrame);
+        line.Say(std::string{ACK});
+        ASSERT_EQ(line.Heard(DataFrame, 10s).size(), DataFrame);
+        ASSERT_EQ(record.progress.back(), (std::pair<int, std::string>{20, "20%"}));
+        logBefore = record.log.size();
+    }
+
+    // Stopping takes the sender no longer than it takes to notice: well within
+    // a second (the old sender waited out ten time-outs of a minute).
+    void ExpectStoppedWithin1s()
+    {
+        EXPECT_TRUE(WaitFor([&] { return !flow.Uploading(); }, 1s)) << ::testing::PrintToString(record.log);
+        ASSERT_TRUE(WaitFor([&] { return !flow.Uploading(); }, 30s));
+        EXPECT_EQ(flow.ConnectCaption(), "Connect");
+        EXPECT_FALSE(flow.VaComm1->IsOpen());
+        EXPECT_EQ(flow.VaYModem1->Comm(), nullptr);
+    }
+
+    std::vector<std::string> LogSinceStop() const
+    {
+        return {record.log.begin() + static_cast<long>(logBefore), record.log.end()};
+    }
+
+    std::size_t logBefore = 0;
+};
+
+TEST_F(UploadStopped, DisconnectCancelsTheBootLoaderAndEndsAtOnce)
 {
-    flow.VaYModem1->SetTimeout(200);
-    Connect(Firmware("fw.fcu", FirmwareBytes(5000)));
-    // The user clicks "DisConnect" right after the first block went through.
-    std::size_t logAtDisconnect = 0;
-    const auto recordProgress = flow.OnProgress;
-    flow.OnProgress = [&](platform::TObject* sender) {
-        recordProgress(sender);
-        if (flow.GaugePercent() > 0 && flow.ConnectCaption() == "DisConnect") {
-            flow.ConnectClick(nullptr);
-            logAtDisconnect = record.log.size();
-        }
-    };
+    UploadUpToSecondBlock();
 
-    const auto receiver = Upload(false);
-
+    flow.ConnectClick(nullptr);
     EXPECT_EQ(flow.ConnectCaption(), "Connect");
+    ExpectStoppedWithin1s();
+
+    EXPECT_EQ(line.Heard(3, 2s), "\x18\x18"); // the cancel sequence, once
+    EXPECT_EQ(LogSinceStop(),
+              (std::vector<std::string>{"Upload Failed!! ExitCode:-3", "Upload cancelled.", Finished}));
+
+    // Nothing stale is left attached: Connect and a new greeting are answered.
+    record.log.clear();
+    flow.ConnectClick(nullptr);
+    ASSERT_TRUE(flow.VaComm1->IsOpen());
+    said.clear();
+    record.heard.clear();
+    Say("OK");
+    EXPECT_EQ(line.Heard(1, 10s), "1");
+    EXPECT_EQ(record.log, std::vector<std::string>{Ready});
+}
+
+TEST_F(UploadStopped, VanishedPortEndsTheUploadAtOnceAndSaysWhy)
+{
+    UploadUpToSecondBlock();
+
+    line.Hangup();
+    ExpectStoppedWithin1s();
+
+    EXPECT_EQ(LogSinceStop(), (std::vector<std::string>{"Upload Failed!! ExitCode:-3",
+                                                         "The serial port " + line.Path() + " was disconnected.",
+                                                         Finished}));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(UploadFlowOnPty, VanishedPortWhileListeningReturnsToConnectAndSaysSo)
+{
+    Connect(Firmware("fw.fcu", FirmwareBytes(10)));
+
+    line.Hangup();
+
+    ASSERT_TRUE(WaitFor([&] { return flow.ConnectCaption() == "Connect"; }));
     EXPECT_FALSE(flow.VaComm1->IsOpen());
-    EXPECT_EQ(record.progress.back(), (std::pair<int, std::string>{20, "20%"}));
-    // From then on every wait times out, up to the tenth error, which ends it
-    // with a failure line. On a quiet machine none came before, so the count
-    // runs from 1.
-    ASSERT_GT(logAtDisconnect, 0u);
-    ASSERT_GE(record.log.size(), logAtDisconnect + 3);
-    const std::vector<std::string> after(record.log.begin() + static_cast<long>(logAtDisconnect), record.log.end());
-    EXPECT_EQ(after.back(), Finished);
-    EXPECT_EQ(after[after.size() - 2], "Upload Failed!! ExitCode:-9");
-    const std::size_t errors = after.size() - 2;
-    for (std::size_t i = 0; i < errors; ++i)
-        EXPECT_EQ(after[i], "Upload Error!! ErrCode:-1 ErrCnt:" + std::to_string(10 - errors + i));
-    EXPECT_EQ(after[errors - 1], "Upload Error!! ErrCode:-1 ErrCnt:9");
+    EXPECT_EQ(record.log, std::vector<std::string>{"The serial port " + line.Path() + " was disconnected."});
+    EXPECT_TRUE(messages.messages().empty());
 }
 
 // --- connecting ---
@@ -320,7 +380,7 @@ TEST(UploadFlowPorts, ConnectWithoutAPortDoesNothing)
     EXPECT_TRUE(messages.messages().empty());
 }
 
-TEST(UploadFlowPorts, PortThatCannotBeOpenedRaisesItsErrorAndTheNextClickCloses)
+TEST(UploadFlowPorts, PortThatCannotBeOpenedRaisesItsErrorAndLeavesConnect)
 {
     QTemporaryDir dir;
     const std::string missing = dir.filePath(QStringLiteral("ttyGone")).toStdString();
@@ -329,9 +389,11 @@ TEST(UploadFlowPorts, PortThatCannotBeOpenedRaisesItsErrorAndTheNextClickCloses)
     ASSERT_TRUE(flow.ChooseFirmware(dir.filePath(QStringLiteral("fw.fcu")).toStdString()));
 
     EXPECT_EQ(ErrorOf([&] { flow.ConnectClick(nullptr); }), "Specified device not found (" + missing + ").");
-    EXPECT_EQ(flow.ConnectCaption(), "DisConnect");
+    EXPECT_EQ(flow.ConnectCaption(), "Connect");
+    EXPECT_FALSE(flow.VaComm1->IsOpen());
 
-    flow.ConnectClick(nullptr);
+    // The next click tries again, and says so again.
+    EXPECT_EQ(ErrorOf([&] { flow.ConnectClick(nullptr); }), "Specified device not found (" + missing + ").");
     EXPECT_EQ(flow.ConnectCaption(), "Connect");
 }
 
@@ -346,9 +408,10 @@ TEST(UploadFlowPorts, ComNamesSelectThePortNumber)
     const std::vector<std::pair<int, std::string>> expected{{0, "COM3"}, {1, "COM15"}, {2, "COM16"}};
     for (const auto& [index, name] : expected) {
         flow.SetPortIndex(index);
-        ErrorOf([&] { flow.ConnectClick(nullptr); }); // whether such a device exists here or not
+        // Whether such a device exists here or not; if it opened, close it again.
+        if (ErrorOf([&] { flow.ConnectClick(nullptr); }).empty())
+            flow.ConnectClick(nullptr);
         EXPECT_EQ(flow.VaComm1->PortName(), name);
-        flow.ConnectClick(nullptr);
     }
     EXPECT_EQ(flow.VaComm1->PortNum(), 15);
 }
