@@ -134,4 +134,62 @@ INSTANTIATE_TEST_SUITE_P(
                       UploadCase{"boot_loader_cancels", {"--cancel"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The boot loader stops in the middle of an upload (its adapter unplugged, the
+// board reset) and comes back on the same link: the window says at once why the
+// upload failed, is ready to connect again, and the next upload is whole.
+TEST(FwloaderLinkLoss, SimulatorStoppedMidUploadAndBackUploadsAgain)
+{
+    platform::ApplyLook(*qApp);
+    // The second simulator's folder holds the link for both, so that it outlives
+    // the first.
+    e2e::SimulatorProcess second;
+    const std::string link = second.PathOf("link");
+    const std::string stored = second.PathOf("stored.fcu");
+    auto first = std::make_unique<e2e::SimulatorProcess>();
+    std::string error;
+    ASSERT_TRUE(first->Start({"--bootloader", "--link", QString::fromStdString(link), "--out",
+                              QString::fromStdString(second.PathOf("first.fcu"))},
+                             error))
+        << error;
+    ASSERT_EQ(first->Link(), link);
+    const std::string firmwarePath = second.PathOf("novalk.fcu");
+    const Bytes firmware = Firmware();
+    Write(firmwarePath, firmware);
+
+    platform::MessageCapture messages;
+    uploader::TForm1 form(serial::PortDiscovery({link}, [] { return std::vector<std::string>{}; }));
+    form.OpenDialog1->SetRunner([&](QWidget*, const QString&) { return QString::fromStdString(firmwarePath); });
+    form.show();
+    QTest::mouseClick(form.bsSkinButton3, Qt::LeftButton);
+    QTest::mouseClick(form.bsSkinButton2, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.bsSkinGauge1->Progress() >= 10; }, UploadDeadline))
+        << ::testing::PrintToString(LogLines(form.bsSkinMemo1)) << first->Output();
+    ASSERT_TRUE(form.Flow->Uploading());
+
+    first.reset(); // stopped mid-upload: its end of the line goes away
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Flow->Uploading(); }, 30000));
+    const std::vector<std::string> log = LogLines(form.bsSkinMemo1);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{"Upload Failed!! ExitCode:-3",
+                                        "The serial port " + link + " was disconnected.",
+                                        "Firmware Transfer Finished..."}));
+    EXPECT_EQ(form.bsSkinButton2->text(), "Connect");
+    EXPECT_FALSE(form.Flow->VaComm1->IsOpen());
+
+    ASSERT_TRUE(second.Start({"--bootloader", "--once", "--link", QString::fromStdString(link), "--out",
+                              QString::fromStdString(stored)},
+                             error))
+        << error;
+    QTest::mouseClick(form.bsSkinButton2, Qt::LeftButton);
+    ASSERT_EQ(form.bsSkinButton2->text(), "DisConnect") << ::testing::PrintToString(messages.texts());
+    ASSERT_TRUE(second.WaitForExit(std::chrono::milliseconds(UploadDeadline))) << second.Output();
+    EXPECT_EQ(second.ExitCode(), 0) << second.Output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Flow->Uploading(); }, UploadDeadline));
+    EXPECT_TRUE(Read(stored) == firmware) << "stored " << Read(stored).size() << " bytes";
+    EXPECT_EQ(form.bsSkinLabel1->text(), "100%");
+    EXPECT_TRUE(messages.texts().empty()) << ::testing::PrintToString(messages.texts());
+}
+
 } // namespace
