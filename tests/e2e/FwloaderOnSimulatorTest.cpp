@@ -105,13 +105,16 @@ TEST_P(FwloaderUpload, StoresTheFirmwareByteForByteOrSaysItFailed)
     ASSERT_TRUE(simulator.WaitForExit(std::chrono::milliseconds(UploadDeadline)))
         << "log: " << ::testing::PrintToString(LogLines(form.bsSkinMemo1)) << "\nsimulator: " << simulator.Output();
     EXPECT_EQ(simulator.ExitCode(), c.succeeds ? 0 : 1) << simulator.Output();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Flow->Uploading(); }, UploadDeadline));
+    // Its line goes with it: the window says so and is ready to connect again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.bsSkinButton2->text() == "Connect"; }, UploadDeadline));
+    EXPECT_FALSE(form.Flow->Uploading());
 
     const std::vector<std::string> log = LogLines(form.bsSkinMemo1);
-    ASSERT_FALSE(log.empty());
+    ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log.front(), "Start Upload Firmware!!");
     EXPECT_NE(std::find(log.begin(), log.end(), "Size:100000 bytes"), log.end());
-    EXPECT_EQ(log.back(), "Firmware Transfer Finished...");
+    EXPECT_EQ(log[log.size() - 2], "Firmware Transfer Finished...");
+    EXPECT_EQ(log.back(), "The serial port " + simulator.Link() + " was disconnected.");
     EXPECT_EQ(StartsWith(log, "Upload Failed!!"), !c.succeeds) << ::testing::PrintToString(log);
     EXPECT_TRUE(messages.texts().empty()) << ::testing::PrintToString(messages.texts());
     if (!c.succeeds) {
