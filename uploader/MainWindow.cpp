@@ -162,16 +162,15 @@ void TForm1::bsSkinMemo1Change(TObject*)
     bar->setValue(bar->maximum());
 }
 
+// A person's name for each port in the box, the adapter's description and
+// serial number beside it in the open list and in a tooltip.
 void TForm1::ShowPorts()
 {
+    std::vector<platform::TComboBox::Entry> entries;
+    for (const serial::PortInfo& port : Flow->PortList->Ports())
+        entries.push_back({port.name, serial::PortDetail(port), serial::PortToolTip(port)});
     showingPorts_ = true;
-    const std::vector<std::string>& ports = Flow->Ports();
-    if (bsSkinComboBox1->Items() != ports) {
-        bsSkinComboBox1->Clear();
-        for (const std::string& port : ports)
-            bsSkinComboBox1->AddItem(port);
-    }
-    bsSkinComboBox1->SetItemIndex(Flow->PortIndex());
+    bsSkinComboBox1->SetEntries(entries, Flow->PortIndex());
     showingPorts_ = false;
 }
 

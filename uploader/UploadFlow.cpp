@@ -26,8 +26,12 @@ int ProgressPercent(int byteCount, int firmwareSize)
 }
 
 UploadFlow::UploadFlow(QObject* owner, serial::PortDiscovery ports, serial::DeviceFactory devices)
-    : platform::TComponent(owner), discovery_(std::move(ports))
+    : platform::TComponent(owner)
 {
+    PortList = new serial::PortListModel(std::move(ports), this);
+    PortList->setObjectName(QStringLiteral("PortList"));
+    PortList->OnChange = [this] { platform::Raise(OnPortsChange, this); };
+    PortList->SetWatching(true);
     setObjectName(QStringLiteral("UploadFlow"));
 
     VaComm1 = new serial::TVaComm(this, std::move(devices));
@@ -66,26 +70,18 @@ void UploadFlow::Log(const std::string& line) { platform::Raise(OnLog, this, lin
 
 // --- the port list ---
 
+std::vector<std::string> UploadFlow::Ports() const
+{
+    std::vector<std::string> paths;
+    for (const serial::PortInfo& port : PortList->Ports())
+        paths.push_back(port.path);
+    return paths;
+}
+
 std::string UploadFlow::PortText() const
 {
-    return portIndex_ >= 0 ? ports_[static_cast<std::size_t>(portIndex_)] : std::string();
-}
-
-void UploadFlow::SetPortIndex(int index)
-{
-    if (index < 0 || index >= static_cast<int>(ports_.size()))
-        index = -1;
-    if (index == portIndex_)
-        return;
-    portIndex_ = index;
-    platform::Raise(OnPortsChange, this);
-}
-
-void UploadFlow::FillPorts(const std::vector<std::string>& ports, int index)
-{
-    ports_ = ports;
-    portIndex_ = ports_.empty() ? -1 : index;
-    platform::Raise(OnPortsChange, this);
+    const serial::PortInfo* port = PortList->SelectedPort();
+    return port ? port->path : std::string();
 }
 
 // Later activations (after a message box or the file dialog, or when the user
@@ -96,17 +92,13 @@ void UploadFlow::FormActivate(TObject*)
 {
     if (!activatedBefore_) {
         activatedBefore_ = true;
-        FillPorts(discovery_.Scan(), 0);
+        PortList->Rescan();
         return;
     }
-    const std::vector<std::string> ports = discovery_.Scan();
-    if (ports == ports_)
-        return;
-    const auto kept = std::find(ports.begin(), ports.end(), PortText());
-    FillPorts(ports, kept != ports.end() ? static_cast<int>(kept - ports.begin()) : 0);
+    PortList->Update();
 }
 
-void UploadFlow::ScanClick(TObject*) { FillPorts(discovery_.Scan(), 0); }
+void UploadFlow::ScanClick(TObject*) { PortList->Rescan(); }
 
 // --- the firmware file ---
 
@@ -131,6 +123,8 @@ const std::string& UploadFlow::ConnectCaption() const
 void UploadFlow::SetConnected(bool connected)
 {
     connected_ = connected;
+    // The list follows adapters as they come and go while no port is open.
+    PortList->SetWatching(!connected);
     platform::Raise(OnStateChange, this);
 }
 

@@ -7,7 +7,7 @@
 // Everything runs on the GUI thread: the port raises OnRxChar there and the
 // sender hands its events over to it.
 #include "Component.h"
-#include "PortDiscovery.h"
+#include "PortListModel.h"
 #include "VaComm.h"
 #include "Vaprotocol.h"
 
@@ -44,11 +44,14 @@ public:
     TVaYModem* VaYModem1 = nullptr;
 
     // --- the port list ---
-    const std::vector<std::string>& Ports() const { return ports_; }
+    // The ports on offer (hot-plug while no port is open), shared with the console.
+    serial::PortListModel* PortList = nullptr;
+    // The ports' paths, in list order.
+    std::vector<std::string> Ports() const;
     // The selected entry, -1 when none.
-    int PortIndex() const { return portIndex_; }
-    void SetPortIndex(int index);
-    // The selected port's name, empty when nothing is selected.
+    int PortIndex() const { return PortList->Selected(); }
+    void SetPortIndex(int index) { PortList->Choose(index); }
+    // The selected port's path, empty when nothing is selected.
     std::string PortText() const;
     // The window became active: the first time the list is filled; later the
     // list is brought up to date without repeating names or losing the choice.
@@ -100,7 +103,6 @@ public:
 
 private:
     void Log(const std::string& line);
-    void FillPorts(const std::vector<std::string>& ports, int index);
     void OpenPortByName(const std::string& name);
     void SetConnected(bool connected);
     void SetUploading(bool uploading);
@@ -110,9 +112,6 @@ private:
     void StopUpload(StopCause cause);
     std::string StopCauseText() const;
 
-    serial::PortDiscovery discovery_;
-    std::vector<std::string> ports_;
-    int portIndex_ = -1;
     bool activatedBefore_ = false;
 
     std::string firmwarePath_;

@@ -180,6 +180,22 @@ TEST_F(ConsoleWindow, ThePortListShowsAdaptersWholeInItsOpenListWhileTheBoxKeeps
         << "the open list is wide enough for the whole entry";
 }
 
+TEST_F(ConsoleWindow, WhileNoPortIsOpenTheListFollowsAdaptersByItself)
+{
+    auto system = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"/dev/ttyUSB0"});
+    session = std::make_unique<console::ConsoleSession>(serial::PortDiscovery({}, [system] { return *system; }));
+    form = std::make_unique<console::TForm1>(*session);
+    form->show();
+    ASSERT_EQ(form->bsSkinComboBox1->Items(), std::vector<std::string>{"ttyUSB0"});
+    system->insert(system->begin(), "/dev/ttyACM0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->bsSkinComboBox1->Count() == 2; }, 10000));
+    EXPECT_EQ(form->bsSkinComboBox1->Items(), (std::vector<std::string>{"ttyACM0", "ttyUSB0"}));
+    EXPECT_EQ(form->bsSkinComboBox1->Text(), "ttyUSB0") << "the choice stays";
+    system->clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->bsSkinComboBox1->Count() == 0; }, 10000));
+    EXPECT_EQ(form->bsSkinComboBox1->Text(), "");
+}
+
 TEST_F(ConsoleWindow, ConnectWithAnEmptyListDoesNothing)
 {
     session = std::make_unique<console::ConsoleSession>(serial::PortDiscovery({}, [] {

@@ -6,6 +6,7 @@
 #include "UploadFlow.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -441,6 +442,18 @@ TEST(UploadFlowPorts, FirstActivationFillsLaterOnesKeepTheChoiceAndScanStartsOve
     EXPECT_EQ(flow.Ports().size(), 4u);
     EXPECT_EQ(flow.PortIndex(), 0);
     EXPECT_EQ(changes, 4);
+}
+
+TEST(UploadFlowPorts, WhileNoPortIsOpenTheListFollowsAdaptersByItself)
+{
+    std::vector<std::string> system{"/dev/ttyUSB0"};
+    UploadFlow flow(nullptr, serial::PortDiscovery({}, [&] { return system; }));
+    flow.FormActivate(nullptr);
+    flow.SetPortIndex(0);
+    system.insert(system.begin(), "/dev/ttyACM0"); // plugged in, and nobody clicks
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flow.Ports().size() == 2; }, 10000));
+    EXPECT_EQ(flow.PortText(), "/dev/ttyUSB0") << "the choice stays";
+    EXPECT_EQ(flow.PortList->Ports()[0].name, "ttyACM0");
 }
 
 // --- the percentage ---
