@@ -143,11 +143,13 @@ void AppendType(std::string& out, std::uint8_t type)
     out += kHex[type & 0xF];
 }
 
-// A file written through, removed again unless it is finished.
+// The CSV is written beside its destination and renamed over it only when
+// whole, so a failed export neither leaves half a table nor destroys a table
+// that was there before.
 class CsvFile {
 public:
     explicit CsvFile(const std::filesystem::path& path)
-        : path_(path), file_(std::fopen(path.string().c_str(), "wb"))
+        : path_(path), partial_(path.string() + ".partial"), file_(std::fopen(partial_.string().c_str(), "wb"))
     {
         if (!file_)
             Fail();
@@ -158,7 +160,7 @@ public:
             std::fclose(file_);
         if (!finished_) {
             std::error_code ignored;
-            std::filesystem::remove(path_, ignored);
+            std::filesystem::remove(partial_, ignored);
         }
     }
 
@@ -174,6 +176,10 @@ public:
         file_ = nullptr;
         if (result != 0)
             Fail();
+        std::error_code error;
+        std::filesystem::rename(partial_, path_, error);
+        if (error)
+            throw std::runtime_error("Cannot write " + path_.string() + ": " + error.message() + ".");
         finished_ = true;
     }
 
@@ -184,6 +190,7 @@ private:
     }
 
     std::filesystem::path path_;
+    std::filesystem::path partial_;
     std::FILE* file_;
     bool finished_ = false;
 };
@@ -244,6 +251,9 @@ CsvExportResult ExportTelemetryCsvFile(const std::filesystem::path& recordingFil
                                        const std::filesystem::path& csvFile)
 {
     recording::RecordingReader reader(recordingFile);
+    std::error_code ignored;
+    if (std::filesystem::equivalent(recordingFile, csvFile, ignored))
+        throw std::runtime_error("Will not write the CSV over the recording " + recordingFile.string() + ".");
     CsvFile out(csvFile);
     const CsvExportResult result = ExportTelemetryCsv(reader, [&out](std::string_view text) { out.Write(text); });
     out.Finish();

@@ -51,8 +51,9 @@ CsvExportResult ExportTelemetryCsv(recording::RecordingReader& reader,
                                    const std::function<void(std::string_view)>& write);
 
 // File to file. Throws recording::RecordingError for a foreign or damaged
-// recording and std::runtime_error when the CSV cannot be written; either way
-// no partial CSV file is left behind.
+// recording and std::runtime_error when the CSV cannot be written (or would
+// replace the recording); either way no partial CSV is left behind and a file
+// that was there before stays as it was.
 CsvExportResult ExportTelemetryCsvFile(const std::filesystem::path& recordingFile,
                                        const std::filesystem::path& csvFile);
 

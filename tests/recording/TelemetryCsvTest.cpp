@@ -5,6 +5,7 @@
 #include "RecordingWriter.h"
 #include "TelemetryCodec.h"
 #include "TelemetryCsv.h"
+#include "ExportCsvCommand.h"
 
 #include "ControllerSettings.h"
 #include "FlightModel.h"
@@ -322,19 +323,68 @@ TEST_F(CsvOfARecording, ADamagedRecordingLeavesNoCsvBehind)
     damaged.rawRecordHeader(0, 1, 3).bytes.insert(damaged.bytes.end(), {1, 2, 3}); // time going back
     WriteFile(recordingPath, damaged.bytes);
     EXPECT_THROW(console::ExportTelemetryCsvFile(recordingPath, csvPath), RecordingError);
-    EXPECT_FALSE(std::filesystem::exists(csvPath));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only the recording is left";
 }
 
-TEST_F(CsvOfARecording, ACsvThatCannotBeWrittenSaysWhy)
+// The command line's export: its exit code and what it says, and what it
+// leaves where the CSV goes (a CSV that was there before survives a failure).
+struct CommandCase {
+    const char* name;
+    enum class Input { Flight, CutOff, RandomBytes, Missing } input;
+    enum class Output { Beside, InMissingFolder, OverTheRecording } output;
+    int exitCode;
+    const char* message;
+    bool csvReplaced;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+const CommandCase kCommandCases[] = {
+    {"Flight", CommandCase::Input::Flight, CommandCase::Output::Beside, 0, "exported 200 frames from", true},
+    {"CutOff", CommandCase::Input::CutOff, CommandCase::Output::Beside, 0,
+     "ends inside a record (the recording was cut off); exported up to its last whole record", true},
+    {"NotARecording", CommandCase::Input::RandomBytes, CommandCase::Output::Beside, 1, "is not a flightdesk recording",
+     false},
+    {"MissingRecording", CommandCase::Input::Missing, CommandCase::Output::Beside, 1, "Cannot open", false},
+    {"UnwritableCsv", CommandCase::Input::Flight, CommandCase::Output::InMissingFolder, 1, "Cannot write", false},
+    {"CsvOverTheRecording", CommandCase::Input::Flight, CommandCase::Output::OverTheRecording, 1,
+     "Will not write the CSV over the recording", false},
+};
+
+class ExportCommand : public CsvOfARecording, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(ExportCommand, ExitsWithItsCodeAndSaysWhatHappened)
 {
-    RecordFlight(100);
-    try {
-        console::ExportTelemetryCsvFile(recordingPath, dir / "missing-folder" / "out.csv");
-        FAIL();
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("Cannot write"), std::string::npos) << error.what();
-        EXPECT_NE(std::string(error.what()).find("out.csv"), std::string::npos) << error.what();
+    const CommandCase& c = GetParam();
+    switch (c.input) {
+    case CommandCase::Input::Flight: RecordFlight(200); break;
+    case CommandCase::Input::CutOff: RecordFlight(200, true); break;
+    case CommandCase::Input::RandomBytes: WriteFile(recordingPath, std::vector<std::uint8_t>(1000, 0x5A)); break;
+    case CommandCase::Input::Missing: break;
     }
+    const auto recordingBefore = ReadFile(recordingPath);
+    std::filesystem::path out = csvPath;
+    if (c.output == CommandCase::Output::InMissingFolder)
+        out = dir / "missing-folder" / "out.csv";
+    if (c.output == CommandCase::Output::OverTheRecording)
+        out = recordingPath;
+    WriteFile(csvPath, {'o', 'l', 'd'});
+
+    std::ostringstream messages;
+    EXPECT_EQ(console::ExportCsvCommand(recordingPath.string(), out.string(), messages), c.exitCode);
+    EXPECT_NE(messages.str().find(c.message), std::string::npos) << messages.str();
+    const auto csv = ReadFile(csvPath);
+    if (c.csvReplaced)
+        EXPECT_EQ(SplitLines({csv.begin(), csv.end()}).size(), sent.size() + 1);
+    else
+        EXPECT_EQ(csv, (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(ReadFile(recordingPath), recordingBefore);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}),
+              c.input == CommandCase::Input::Missing ? 1 : 2)
+        << "nothing but the recording and the CSV";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportCommand, ::testing::ValuesIn(kCommandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
