@@ -40,6 +40,8 @@ public:
     std::size_t Read(std::uint8_t* into, std::size_t count) override
     {
         const std::size_t got = std::min(count, bytes_.size() - at_);
+        if (got == 0) // an empty span may have no data at all: memcpy wants a pointer
+            return 0;
         std::memcpy(into, bytes_.data() + at_, got);
         at_ += got;
         return got;
