@@ -94,6 +94,9 @@ void ConsoleLink::BeginReplay()
 {
     StopWaiting();
     Disconnect();
+    // The counts describe the replay from its start, as they describe a port from its Connect.
+    statistics_ = {};
+    bytesSinceFrame_ = 0;
     SetState(LinkState::Replaying);
 }
 

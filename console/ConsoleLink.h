@@ -46,7 +46,8 @@ enum class LinkState {
 // What the event taps hear, in the order it happened.
 enum class LinkEvent : std::uint8_t { Connected, Lost, Reconnected, Disconnected };
 
-// Counts since the user's last Connect (a reconnect after a loss goes on counting).
+// Counts since the user's last Connect (a reconnect after a loss goes on
+// counting), or since a replay began.
 struct LinkStatistics {
     std::array<std::uint64_t, 13> frames{}; // accepted frames per type 0xA0..0xAC
     std::uint64_t bytes = 0;                // every byte read
