@@ -227,6 +227,7 @@ private:
     void SaveValue(protocol::Command command);
     void SaveChoice(protocol::Command command);
     void SendDefault(protocol::Command command);
+    bool RefusedDuringReplay();
 
     // The port list and the link's state shown.
     void ShowPorts();

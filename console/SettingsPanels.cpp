@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 
 #include "LocaleNumbers.h"
+#include "Messages.h"
 #include "SendCommand.h"
 
 #include <QThread>
@@ -77,7 +78,21 @@ void TForm1::WireSettingsButtons()
         {bsSkinButton15, &TForm1::bsSkinButton15Click},
     };
     for (const auto& [button, method] : clicks)
-        button->OnClick = [this, method](TObject* sender) { (this->*method)(sender); };
+        button->OnClick = [this, method](TObject* sender) {
+            if (!RefusedDuringReplay())
+                (this->*method)(sender);
+        };
+}
+
+// While a recording is replayed the values shown are not the controller's:
+// a setting or a calibration is refused as a whole, before any field changes.
+bool TForm1::RefusedDuringReplay()
+{
+    if (Link->State() != LinkState::Replaying)
+        return false;
+    platform::ShowMessage("A recording is being replayed: nothing is sent to a controller. "
+                          "Stop the replay and connect to the controller to change its settings.");
+    return true;
 }
 
 void TForm1::SendFrame(const protocol::CommandFrame& frame)
