@@ -112,8 +112,10 @@ void ConsoleFrame::CreateStatusBar()
     FrameRate = new QLabel(bar);
     FrameRate->setObjectName(QStringLiteral("FrameRate"));
     bar->addPermanentWidget(FrameRate);
-    RecordingStatus = StatusLabel(bar, QStringLiteral("RecordingStatus"));
-    RecordingStatus->setMinimumWidth(RecordingStatus->fontMetrics().horizontalAdvance(
+    // Wide enough for the default name; a longer one is shortened in its middle.
+    RecordingStatus = new QLabel(bar);
+    RecordingStatus->setObjectName(QStringLiteral("RecordingStatus"));
+    RecordingStatus->setFixedWidth(RecordingStatus->fontMetrics().horizontalAdvance(
         QStringLiteral("Recording novalk-20260101-000000.nvlog \u00B7 000.0 MB \u00B7 00:00:00")));
     bar->addPermanentWidget(RecordingStatus);
     CreateReplayControls();
@@ -190,10 +192,14 @@ QString ConsoleFrame::ReplayText() const
 
 QString ConsoleFrame::RecordingText() const
 {
-    return QStringLiteral("Recording %1 \u00B7 %2 \u00B7 %3")
-        .arg(Text(Recorder->File().filename().string()),
-             QLocale::c().formattedDataSize(qint64(Recorder->FileBytes()), 1, QLocale::DataSizeSIFormat),
-             ClockText(Recorder->ElapsedUs()));
+    const QString figures =
+        QStringLiteral(" \u00B7 %1 \u00B7 %2")
+            .arg(QLocale::c().formattedDataSize(qint64(Recorder->FileBytes()), 1, QLocale::DataSizeSIFormat),
+                 ClockText(Recorder->ElapsedUs()));
+    const QString recording = QStringLiteral("Recording ");
+    const QFontMetrics metrics = RecordingStatus->fontMetrics();
+    const int room = RecordingStatus->width() - metrics.horizontalAdvance(recording + figures);
+    return recording + metrics.elidedText(Text(Recorder->File().filename().string()), Qt::ElideMiddle, room) + figures;
 }
 
 void ConsoleFrame::ShowLinkState()

@@ -28,6 +28,18 @@ QString DocumentsFolder() { return QStandardPaths::writableLocation(QStandardPat
 
 void ShowError(const std::string& text) { platform::ShowMessageBox(text, "", platform::MessageIcon::Error); }
 
+// The look paints every text black, disabled or not: the window has no
+// disabled controls. A menu entry that cannot be used now must look it.
+void GreyWhenDisabled(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    const QColor grey = palette.color(QPalette::Disabled, QPalette::Mid);
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, grey);
+    palette.setColor(QPalette::Disabled, QPalette::Light, palette.color(QPalette::Active, QPalette::Window));
+    widget->setPalette(palette);
+}
+
 } // namespace
 
 void ConsoleFrame::CreateMenus()
@@ -51,6 +63,10 @@ void ConsoleFrame::CreateMenus()
     help->setObjectName(QStringLiteral("HelpMenu"));
     AboutAction = help->addAction(QStringLiteral("&About flightdesk"), this, [this] { ShowAbout(); });
     AboutAction->setObjectName(QStringLiteral("AboutAction"));
+
+    GreyWhenDisabled(bar);
+    for (QMenu* menu : bar->findChildren<QMenu*>())
+        GreyWhenDisabled(menu);
 }
 
 void ConsoleFrame::CreateFileMenu()

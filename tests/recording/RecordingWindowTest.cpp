@@ -205,7 +205,17 @@ TEST_F(RecordingWindow, TheSpecifiedWindowIsTheUnchangedCentralAreaInEveryState)
     Connect();
     Send(Flight(26));
     ASSERT_TRUE(frame->RecordingStatus->isVisible());
+    EXPECT_TRUE(frame->RecordingStatus->text().startsWith(QStringLiteral("Recording layout.nvlog \u00B7 ")));
+    EXPECT_GE(frame->RecordingStatus->width(),
+              frame->RecordingStatus->fontMetrics().horizontalAdvance(frame->RecordingStatus->text()));
     check("connected and recording");
+    // A long name is shortened rather than widening the window.
+    Trigger(frame->StopRecordingAction);
+    Trigger(frame->RecordAction, {dir / (std::string(150, 'x') + ".nvlog")});
+    EXPECT_TRUE(frame->RecordingStatus->text().contains(QStringLiteral("\u2026")) &&
+                frame->RecordingStatus->text().contains(QStringLiteral("x.nvlog \u00B7 ")))
+        << frame->RecordingStatus->text().toStdString();
+    check("recording to a long name");
     QTest::mouseClick(frame->Form1->bsSkinButton2, Qt::LeftButton);
     Trigger(frame->ReplayAction, {dir / "layout.nvlog"});
     ASSERT_EQ(frame->Replay->State(), ReplayState::Playing);
