@@ -32,11 +32,13 @@ asan: deps
 	cd $(ASAN) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The Qt-free units compiled for Windows with the mingw-w64 cross compiler.
+# The Qt-free units and their tests compiled for Windows with the mingw-w64
+# cross compiler, the tests run under Wine (the device layer on a COM port pair).
 wincheck: deps
-	cmake -S . -B $(WIN) -DFD_PORTABLE_ONLY=ON -DCMAKE_SYSTEM_NAME=Windows \
-	  -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++-posix -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(WIN) -DFD_PORTABLE_ONLY=ON -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW64Toolchain.cmake \
+	  -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WIN) -j $(JOBS)
+	cd $(WIN) && ctest --output-on-failure -j $(JOBS)
 
 # Everything CI checks: the Windows cross build, the suite under the sanitizers,
 # then the suite on the normal build, whose summary ends the output.

@@ -56,7 +56,6 @@ TEST_P(ProgramLine, IsAnsweredWithoutADisplay)
 }
 
 const std::string FlightdeskVersion = std::string("flightdesk ") + version::Number + " (built ";
-const std::string SimVersion = std::string("novalk-sim ") + version::Number + " (built ";
 
 INSTANTIATE_TEST_SUITE_P(
     Flightdesk, ProgramLine,
@@ -72,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "flightdesk takes no file or other argument: 'firmware.fcu'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifdef NOVALK_SIM_PATH
+const std::string SimVersion = std::string("novalk-sim ") + version::Number + " (built ";
+
 INSTANTIATE_TEST_SUITE_P(
     NovalkSim, ProgramLine,
     ::testing::Values(LineCase{"Help", NOVALK_SIM_PATH, {"--help"}, 0, "--bootloader", ""},
@@ -81,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"StrayArgument", NOVALK_SIM_PATH, {"firmware.fcu"}, 2, "",
                                "unexpected argument 'firmware.fcu'"}),
     [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 const std::string FwloaderVersion = std::string("fwloader ") + version::Number + " (built ";
 
