@@ -16,8 +16,11 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # CMake's makefiles are make run from make: without this every step of theirs
 # prints "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
-# ctest pads every line to its longest test name; keep the lines of a terminal.
-CTEST = ctest --output-on-failure -j $(JOBS)
+# ctest pads every line to its longest test name; tools/ctest-lines.awk keeps
+# the lines nearer a terminal's width. pipefail: ctest's status still counts.
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
+CTEST = ctest --output-on-failure -j $(JOBS) | awk -f $(CURDIR)/tools/ctest-lines.awk
 
 .PHONY: all build install package check asan wincheck fuzzcheck test bench fuzz demo clean
 
@@ -45,14 +48,14 @@ check:
 	@bash tools/install-deps.sh build test package
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DBUILD_TESTING=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && $(CTEST)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen $(CTEST)
 
 # The suite under AddressSanitizer and UBSan.
 asan:
 	@bash tools/install-deps.sh build test
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DFD_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST)
+	cd $(ASAN) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST)
 
 # The Qt-free units and their tests compiled for Windows with the mingw-w64
 # cross compiler, the tests run under Wine (the device layer on a COM port pair).
