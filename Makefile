@@ -74,11 +74,11 @@ fuzz fuzzcheck:
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
 	@for f in $$(cat $(FUZZ)/fuzzers.txt); do \
-	  echo "== $$f"; mkdir -p $(FUZZ)/corpus/$$f; \
+	  name=$$(basename $$f); echo "== $$name"; mkdir -p $(FUZZ)/corpus/$$name; \
 	  $(FUZZ)/$$f -max_total_time=$(if $(filter fuzzcheck,$@),$(FUZZ_CHECK_SECONDS),$(FUZZ_SECONDS)) \
-	    -print_final_stats=0 $(FUZZ)/corpus/$$f fuzz/corpus/$$f 2> $(FUZZ)/$$(basename $$f).log \
-	    || { cat $(FUZZ)/$$(basename $$f).log; exit 1; }; \
-	  tail -n 1 $(FUZZ)/$$(basename $$f).log; \
+	    $(FUZZ)/corpus/$$name fuzz/corpus/$$name 2> $(FUZZ)/$$name.log \
+	    || { cat $(FUZZ)/$$name.log; exit 1; }; \
+	  tail -n 1 $(FUZZ)/$$name.log; \
 	done
 
 # Everything CI checks: the Windows build under Wine, the suite under the
