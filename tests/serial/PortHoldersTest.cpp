@@ -38,19 +38,20 @@ private:
     fs::path path_;
 };
 
-// A process whose name is ModemManager (a copy of sleep), with the port open
-// on its standard input, as the real one holds a port while it probes it.
+// A process named ModemManager with the port open on its standard input, as
+// the real one holds a port while it probes it: a shell that renames itself
+// and waits on the port until it is killed, or until the test ends and the
+// pseudo-terminal with it.
 class ProcessHolding {
 public:
-    ProcessHolding(const fs::path& folder, const char* name, const std::string& port)
+    ProcessHolding(const char* name, const std::string& port)
     {
-        const fs::path program = folder / name;
-        fs::copy_file("/bin/sleep", program);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, port.c_str(), O_RDWR | O_NOCTTY, 0);
-        char* argv[] = {const_cast<char*>(name), const_cast<char*>("60"), nullptr};
-        started_ = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) == 0;
+        const std::string script = std::string("printf %s ") + name + " > /proc/$$/comm && read -r _";
+        char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(script.c_str()), nullptr};
+        started_ = posix_spawn(&pid_, "/bin/sh", &actions, nullptr, argv, environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~ProcessHolding()
@@ -85,7 +86,7 @@ TEST(PortHolders, ModemManagerHoldingThePortIsFoundAlsoThroughALink)
     Folder folder;
     const fs::path link = folder.path() / "link";
     fs::create_symlink(pty.slavePath(), link);
-    ProcessHolding modemManager(folder.path(), "ModemManager", pty.slavePath());
+    ProcessHolding modemManager("ModemManager", pty.slavePath());
     ASSERT_TRUE(modemManager.started());
 
     const PortHolders holders = LookUntil(link.string(), [](const PortHolders& h) { return h.modemManagerHoldsPort; });
@@ -98,8 +99,7 @@ TEST(PortHolders, ModemManagerHoldingThePortIsFoundAlsoThroughALink)
 TEST(PortHolders, AnotherProgramHoldingThePortIsNotTakenForModemManager)
 {
     serialtest::PtyPair pty;
-    Folder folder;
-    ProcessHolding other(folder.path(), "minicom", pty.slavePath());
+    ProcessHolding other("minicom", pty.slavePath());
     ASSERT_TRUE(other.started());
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // a real ModemManager too could only be absent
     EXPECT_FALSE(LookForPortHolders(pty.slavePath()).modemManagerHoldsPort);
