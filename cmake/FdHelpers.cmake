@@ -5,6 +5,7 @@ function(fd_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock fd_test_main)
   gtest_discover_tests(${T_NAME}
+    NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
@@ -48,10 +49,16 @@ function(fd_add_present_subdirectories)
 endfunction()
 
 # Adds every direct subfolder of the current folder that holds a CMakeLists.txt.
+# Folders named after POSIX_ONLY (pseudo-terminals, the simulator) are left out
+# where there is no POSIX, as on Windows.
 function(fd_add_all_subdirectories)
+  cmake_parse_arguments(A "" "" "POSIX_ONLY" ${ARGN})
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child ${children})
+    if(NOT UNIX AND child IN_LIST A_POSIX_ONLY)
+      continue()
+    endif()
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
     endif()

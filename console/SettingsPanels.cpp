@@ -77,10 +77,12 @@ void TForm1::WireSettingsButtons()
         {bsSkinButton10, &TForm1::bsSkinButton10Click}, {bsSkinButton11, &TForm1::bsSkinButton11Click},
         {bsSkinButton15, &TForm1::bsSkinButton15Click},
     };
+    // An init-capture: C++20 lets a lambda capture a structured binding by name,
+    // but clang before 16 refuses it.
     for (const auto& [button, method] : clicks)
-        button->OnClick = [this, method](TObject* sender) {
+        button->OnClick = [this, handler = method](TObject* sender) {
             if (!RefusedDuringReplay())
-                (this->*method)(sender);
+                (this->*handler)(sender);
         };
 }
 

@@ -9,13 +9,14 @@
 // records its telemetry (for unattended runs); --replay plays a recording back
 // in the window. --export-csv opens no window and needs no display.
 #include "Application.h"
+#include "CommandLine.h"
 #include "ConsoleFrame.h"
 #include "ConsoleSession.h"
 #include "ExportCsvCommand.h"
+#include "Version.h"
 #include "WidgetsLook.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -24,89 +25,49 @@
 
 namespace {
 
-struct Options {
-    std::vector<std::string> ports;
-    QString record;
-    QString replay;
-    QString exportIn;
-    QString exportOut;
-    QString error;
-};
-
-// Read with a core application only: --help, a mistyped option and
-// --export-csv must not need a display, and QApplication aborts without one.
-Options ReadOptions(int& argc, char** argv)
+// Read with a core application only: answering --help, --version, a mistyped
+// option or --export-csv must not need a display, and QApplication aborts
+// without one.
+console::CommandLine ReadCommandLine(int& argc, char** argv)
 {
     QCoreApplication core(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("NOVALK flight controller console"));
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("port"), QStringLiteral("List DEVICE first in the port list (repeatable)."),
-                      QStringLiteral("DEVICE")});
-    parser.addOption({QStringLiteral("record"),
-                      QStringLiteral("Connect to the --port DEVICE at start and record its telemetry to FILE."),
-                      QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("replay"), QStringLiteral("Replay the recording FILE in the window."),
-                      QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("export-csv"),
-                      QStringLiteral("Write the telemetry of the recording IN to the CSV file OUT, without a window."),
-                      QStringLiteral("IN")});
-    parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("With --export-csv: the CSV file to write."),
-                                 QStringLiteral("[OUT]"));
-    parser.process(core);
-
-    Options options;
-    for (const QString& port : parser.values(QStringLiteral("port")))
-        options.ports.push_back(port.toStdString());
-    options.record = parser.value(QStringLiteral("record"));
-    options.replay = parser.value(QStringLiteral("replay"));
-    options.exportIn = parser.value(QStringLiteral("export-csv"));
-    const QStringList positional = parser.positionalArguments();
-    if (!options.exportIn.isEmpty()) {
-        if (positional.size() != 1)
-            options.error = QStringLiteral("--export-csv needs the recording and the CSV file: "
-                                           "flightdesk --export-csv IN.nvlog OUT.csv");
-        else
-            options.exportOut = positional.front();
-    } else if (!positional.isEmpty()) {
-        options.error = QStringLiteral("'%1' is not an option; the CSV file goes after --export-csv IN.nvlog")
-                            .arg(positional.front());
-    } else if (!options.record.isEmpty() && !options.replay.isEmpty()) {
-        options.error = QStringLiteral("--record and --replay cannot be used together");
-    } else if (!options.record.isEmpty() && options.ports.empty()) {
-        options.error = QStringLiteral("--record needs --port DEVICE: the port to connect to and record");
-    }
-    if (!options.error.isEmpty())
-        options.error += QStringLiteral("\n\n") + parser.helpText();
-    return options;
+    return console::ParseCommandLine(QCoreApplication::arguments());
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const Options options = ReadOptions(argc, argv);
-    if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "flightdesk: %s", qPrintable(options.error));
+    const console::CommandLine line = ReadCommandLine(argc, argv);
+    if (line.helpShown) {
+        std::fputs(line.usage.c_str(), stdout);
+        return 0;
+    }
+    if (line.versionShown) {
+        std::fputs(version::VersionText("flightdesk").c_str(), stdout);
+        return 0;
+    }
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "flightdesk: %s\n\n%s", line.error.c_str(), line.usage.c_str());
         return 2;
     }
-    if (!options.exportIn.isEmpty())
-        return console::ExportCsvCommand(options.exportIn.toStdString(), options.exportOut.toStdString());
+    if (!line.exportIn.empty())
+        return console::ExportCsvCommand(line.exportIn, line.exportOut);
 
     QApplication app(argc, argv);
     platform::ApplyLook(app);
     // The title is the caption of every message box and error report: empty.
     platform::SetApplicationTitle("");
     try {
-        console::ConsoleSession session{serial::PortDiscovery(options.ports)};
+        console::ConsoleSession session{serial::PortDiscovery(line.ports)};
         console::ConsoleFrame frame(session);
         frame.show();
         // Once the window is up (and its port list filled, the named port first).
-        QTimer::singleShot(0, &frame, [&frame, &options] {
-            if (!options.record.isEmpty() && frame.StartRecording(options.record.toStdString()))
+        QTimer::singleShot(0, &frame, [&frame, &line] {
+            if (!line.record.empty() && frame.StartRecording(line.record))
                 frame.Form1->bsSkinButton2Click(nullptr);
-            if (!options.replay.isEmpty())
-                frame.StartReplay(options.replay.toStdString());
+            if (!line.replay.empty())
+                frame.StartReplay(line.replay);
         });
         return app.exec();
     } catch (const std::exception& error) {

@@ -24,8 +24,13 @@ std::uint16_t EncodeDecimal(std::string_view text, int scale, char separator)
 
 std::uint16_t EncodeInteger(std::string_view text, std::uint16_t limit)
 {
-    const auto low = static_cast<std::uint16_t>(static_cast<std::uint32_t>(platform::StrToInt(text)) & 0xFFFF);
-    return std::min(low, limit);
+    // These are the safety limits of a flying machine: a typed value is either
+    // sent as the user can read it, or at most the limit, or not at all.
+    const std::int32_t value = platform::StrToInt(text);
+    if (value < 0)
+        throw platform::Exception("'" + std::string(text) + "' is not a valid limit: it must be 0 or more (up to " +
+                                  std::to_string(limit) + " m; more is sent as " + std::to_string(limit) + ")");
+    return static_cast<std::uint16_t>(std::min<std::int32_t>(value, limit));
 }
 
 std::optional<std::uint16_t> EncodeChoice(std::string_view text, std::span<const std::string_view> names)

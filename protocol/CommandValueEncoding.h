@@ -1,7 +1,8 @@
 #pragma once
 // The 16-bit value of a command frame, worked out from the text of a window
-// control. Every encoding yields the low 16 bits of an integer, so a negative
-// number goes out in two's complement (-5 is sent as FB FF).
+// control. The decimal encoding yields the low 16 bits of an integer, so a
+// negative number goes out in two's complement (-5 is sent as FB FF); the limits
+// refuse a negative number instead.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,10 +18,12 @@ namespace protocol {
 // the product overflows double (no integer to take bits of).
 std::uint16_t EncodeDecimal(std::string_view text, int scale, char separator);
 
-// A signed 32-bit integer (StrToInt's grammar), its low 16 bits read as
-// unsigned, then clamped to `limit`: 6000 and -1 give 5000 at limit 5000, 70000
-// gives 4464. Throws platform::EConvertError "'<text>' is not a valid integer
-// value" for a text that is not such an integer.
+// A limit in metres: a signed 32-bit integer (StrToInt's grammar) clamped to
+// `limit`: 6000 gives 5000 at limit 5000, and so does 70000, which must not go
+// out as its low 16 bits (4464 m). Throws platform::EConvertError "'<text>' is
+// not a valid integer value" for a text that is not such an integer, and
+// platform::Exception for a negative number, which would otherwise go out as a
+// large 16-bit pattern: no limit the user meant.
 std::uint16_t EncodeInteger(std::string_view text, std::uint16_t limit);
 
 // The position of the first name equal to the text (exact, case-sensitive);

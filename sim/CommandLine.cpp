@@ -21,6 +21,7 @@ enum Option {
     OptGarbage,
     OptSilent,
     OptCancel,
+    OptVersion,
 };
 
 const option LongOptions[] = {
@@ -35,6 +36,7 @@ const option LongOptions[] = {
     {"silent", no_argument, nullptr, OptSilent},
     {"cancel", no_argument, nullptr, OptCancel},
     {"help", no_argument, nullptr, OptHelp},
+    {"version", no_argument, nullptr, OptVersion},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -93,6 +95,9 @@ CommandLine ParseCommandLine(int argc, char* const* argv)
         case OptHelp:
             result.help = true;
             break;
+        case OptVersion:
+            result.version = true;
+            break;
         default:
             result.error = std::string("unknown or incomplete option '") + argv[optind - 1] + "'";
             break;
@@ -120,7 +125,10 @@ std::string Usage(const std::string& program)
            "  --nak-block N     answer data block N with NAK once\n"
            "  --garbage         answer data block 1 with garbage\n"
            "  --silent          fall silent after data block 1\n"
-           "  --cancel          cancel (CAN CAN) after data block 1\n";
+           "  --cancel          cancel (CAN CAN) after data block 1\n"
+           "\n"
+           "  --help            show this text\n"
+           "  --version         show the version\n";
 }
 
 } // namespace sim

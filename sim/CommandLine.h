@@ -9,6 +9,7 @@ namespace sim {
 struct CommandLine {
     SimulatorOptions options;
     bool help = false;
+    bool version = false;
     std::string error; // non-empty when the arguments could not be understood
 };
 

@@ -2,6 +2,7 @@
 // trying flightdesk and fwloader without the hardware.
 #include "CommandLine.h"
 #include "Simulator.h"
+#include "Version.h"
 
 #include <csignal>
 #include <cstdio>
@@ -42,6 +43,10 @@ int main(int argc, char** argv)
     const sim::CommandLine commandLine = sim::ParseCommandLine(argc, argv);
     if (commandLine.help) {
         std::cout << sim::Usage(argv[0]);
+        return 0;
+    }
+    if (commandLine.version) {
+        std::cout << version::VersionText("novalk-sim");
         return 0;
     }
     if (!commandLine.error.empty()) {

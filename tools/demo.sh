@@ -4,7 +4,6 @@
 # Ctrl-C, the script killed), both programs stop and the link goes away.
 set -euo pipefail
 build=${1:-build}
-link=${NOVALK_SIM_LINK:-/tmp/novalk-sim}
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "make demo needs a display (DISPLAY is not set)." >&2
@@ -12,21 +11,29 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 
+# A private folder for the link and the simulator's output: nothing fixed in
+# /tmp that another user's demo, or a stale link, could stand on.
+dir=$(mktemp -d -t novalk-demo.XXXXXX)
+link=${NOVALK_SIM_LINK:-$dir/port}
+output=$dir/simulator.out
 sim=""
 desk=""
-output=$(mktemp -t novalk-demo.XXXXXX)
 stop() {
-  trap - EXIT INT TERM HUP
+  # Once stopping, a second Ctrl-C must not cut the clean-up short.
+  trap - EXIT
+  trap '' INT TERM HUP
   # flightdesk runs in the background so that a signal reaches this trap at
   # once; it must not outlive the demo as a window on a vanished port.
   # Either may have ended already.
   if [ -n "$desk" ]; then kill "$desk" 2>/dev/null || true; fi
   if [ -n "$sim" ]; then kill "$sim" 2>/dev/null || true; fi
   wait 2>/dev/null || true
-  rm -f "$output"
+  rm -rf "$dir"
 }
 trap stop EXIT
-trap 'exit 130' INT
+# Ctrl-C is how a user ends the demo: a normal end, not a failure for make to
+# report (make waits for the script and then ends itself quietly).
+trap 'exit 0' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 

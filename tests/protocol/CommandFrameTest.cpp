@@ -53,10 +53,13 @@ const WireCase kWireCases[] = {
     {"LowVoltageMaximum", Command::LowVoltage, "25", '.', {0x55, 0xFA, 0x00, 0xAE}},
     {"RangeLimitPlain", Command::RangeLimit, "1000", '.', {0x66, 0xE8, 0x03, 0xAA}},
     {"RangeLimitClamped", Command::RangeLimit, "6000", '.', {0x66, 0x88, 0x13, 0xAA}},
-    {"RangeLimitMinusOneIsAllOnesThenClamped", Command::RangeLimit, "-1", '.', {0x66, 0x88, 0x13, 0xAA}},
-    {"RangeLimitLow16BitsUnderLimit", Command::RangeLimit, "70000", '.', {0x66, 0x70, 0x11, 0xAA}},
+    {"RangeLimitZero", Command::RangeLimit, "-0", '.', {0x66, 0x00, 0x00, 0xAA}},
+    {"RangeLimitTopOf16BitsClamped", Command::RangeLimit, "65535", '.', {0x66, 0x88, 0x13, 0xAA}},
+    {"RangeLimitBeyond16BitsIsTheLimitNotItsLowBits", Command::RangeLimit, "70000", '.', {0x66, 0x88, 0x13, 0xAA}},
+    {"RangeLimitLargest32BitIsTheLimit", Command::RangeLimit, "2147483647", '.', {0x66, 0x88, 0x13, 0xAA}},
     {"HeightLimitPlain", Command::HeightLimit, "500", '.', {0x66, 0xF4, 0x01, 0xAB}},
     {"HeightLimitClamped", Command::HeightLimit, "3000", '.', {0x66, 0xC4, 0x09, 0xAB}},
+    {"HeightLimitBeyond16BitsIsTheLimitNotItsLowBits", Command::HeightLimit, "68036", '.', {0x66, 0xC4, 0x09, 0xAB}},
     {"AirframeLast", Command::AirframeType, "QAV250", '.', {0x55, 0x07, 0x00, 0xAF}},
     {"AirframeFirst", Command::AirframeType, "+4", '.', {0x55, 0x00, 0x00, 0xAF}},
     {"ReceiverPpm", Command::ReceiverType, "PPM", '.', {0x55, 0x02, 0x00, 0xBB}},
@@ -92,7 +95,7 @@ TEST_P(CommandConversionErrorTest, RaisesExactMessage)
     try {
         BuildCommandFrame(GetParam().command, GetParam().text, GetParam().separator);
         FAIL() << "no error raised";
-    } catch (const platform::EConvertError& error) {
+    } catch (const platform::Exception& error) {
         EXPECT_EQ(std::string(error.what()), GetParam().message);
     }
 }
@@ -105,6 +108,11 @@ const ErrorCase kErrorCases[] = {
     {"RangeLimitFraction", Command::RangeLimit, "1.5", '.', "'1.5' is not a valid integer value"},
     {"HeightLimitBlankKept", Command::HeightLimit, " 5x", '.', "' 5x' is not a valid integer value"},
     {"RangeLimitBeyond32Bits", Command::RangeLimit, "4294967296", '.', "'4294967296' is not a valid integer value"},
+    // A negative limit would go out as a large 16-bit pattern; it is refused.
+    {"RangeLimitNegative", Command::RangeLimit, "-1", '.',
+     "'-1' is not a valid limit: it must be 0 or more (up to 5000 m; more is sent as 5000)"},
+    {"HeightLimitMostNegative", Command::HeightLimit, " -2147483648", '.',
+     "' -2147483648' is not a valid limit: it must be 0 or more (up to 2500 m; more is sent as 2500)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandConversionErrorTest, ::testing::ValuesIn(kErrorCases),

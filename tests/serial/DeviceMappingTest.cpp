@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CounterCase{"Break", &LineErrorCounters::breaks, LineErrorBreak}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(OpenFailureText, NamesTheOwningGroupWhenDeniedAndExplainsABusyPort)
+TEST(OpenFailureText, NamesTheOwningGroupAndTheCommandThatAddsTheUserToIt)
 {
     const group* dialout = getgrnam("dialout");
     ASSERT_NE(dialout, nullptr);
@@ -99,13 +99,42 @@ TEST(OpenFailureText, NamesTheOwningGroupWhenDeniedAndExplainsABusyPort)
 
     const std::string text = DescribeOpenFailure(path, EACCES);
     unlink(path);
-    EXPECT_NE(text.find(path), std::string::npos) << text;
-    EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"dialout\""), std::string::npos) << text;
-
+    EXPECT_EQ(text, std::string(path) +
+                        ": Permission denied. Your user must be in the group \"dialout\" that owns the device. "
+                        "Add it with:  sudo usermod -aG dialout $USER  then log out and in again");
     EXPECT_EQ(DescribeOpenFailure("/dev/ttyUSB7", ENOENT), "/dev/ttyUSB7: No such file or directory");
-    EXPECT_EQ(DescribeOpenFailure("/dev/ttyACM0", EBUSY),
-              "/dev/ttyACM0: Device or resource busy. Another program is using the port; close it and try again");
 }
+
+struct BusyCase {
+    const char* name;
+    PortHolders holders;
+    const char* advice; // after "<path>: Device or resource busy. "
+};
+
+void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.name; }
+
+class BusyPort : public ::testing::TestWithParam<BusyCase> {};
+
+TEST_P(BusyPort, SaysWhoHoldsIt)
+{
+    EXPECT_EQ(DescribeOpenFailure("/dev/ttyACM0", EBUSY, GetParam().holders),
+              std::string("/dev/ttyACM0: Device or resource busy. ") + GetParam().advice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, BusyPort,
+    ::testing::Values(
+        BusyCase{"Nobody", {}, "Another program is using the port; close it and try again"},
+        BusyCase{"ModemManagerRunningOnAnOldPort", {true, false, false},
+                 "Another program is using the port; close it and try again"},
+        BusyCase{"ModemManagerSeenHoldingIt", {true, true, false},
+                 "ModemManager holds it: it probes every serial port that is plugged in, for some seconds. "
+                 "Wait a moment and try again (if no modem is in use: sudo systemctl stop ModemManager)"},
+        BusyCase{"ModemManagerRunningAndThePortJustPluggedIn", {true, false, true},
+                 "The port was just plugged in and ModemManager is running: it probes new serial ports for some "
+                 "seconds. Wait a moment and try again (if no modem is in use: sudo systemctl stop ModemManager)"},
+        BusyCase{"JustPluggedInWithoutModemManager", {false, false, true},
+                 "Another program is using the port; close it and try again"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

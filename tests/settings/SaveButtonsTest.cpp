@@ -62,12 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
         WireCase{"RangeUntouched", {}, "bsSkinButton12", {0x66, 0xE8, 0x03, 0xAA}},
         WireCase{"RangeAboveTheLimitIsClamped", Type("bsSkinEdit44", "6000"), "bsSkinButton12",
                  {0x66, 0x88, 0x13, 0xAA}, {{"bsSkinEdit44", "6000"}}},
-        WireCase{"RangeMinusOneIsClamped", Type("bsSkinEdit44", "-1"), "bsSkinButton12", {0x66, 0x88, 0x13, 0xAA}},
-        WireCase{"RangeBeyondSixteenBitsKeepsTheLowBits", Type("bsSkinEdit44", "70000"), "bsSkinButton12",
-                 {0x66, 0x70, 0x11, 0xAA}},
+        WireCase{"RangeBeyondSixteenBitsIsSentAsTheLimit", Type("bsSkinEdit44", "70000"), "bsSkinButton12",
+                 {0x66, 0x88, 0x13, 0xAA}, {{"bsSkinEdit44", "70000"}}},
+        WireCase{"RangeZero", Type("bsSkinEdit44", "0"), "bsSkinButton12", {0x66, 0x00, 0x00, 0xAA}},
         WireCase{"HeightUntouched", {}, "bsSkinButton13", {0x66, 0xF4, 0x01, 0xAB}},
         WireCase{"HeightAboveTheLimitIsClamped", Type("bsSkinEdit46", "3000"), "bsSkinButton13",
                  {0x66, 0xC4, 0x09, 0xAB}, {{"bsSkinEdit46", "3000"}}},
+        WireCase{"HeightBeyondSixteenBitsIsSentAsTheLimit", Type("bsSkinEdit46", "68036"), "bsSkinButton13",
+                 {0x66, 0xC4, 0x09, 0xAB}},
         // Choices: with nothing picked the list's initial text is sent.
         WireCase{"AirframeUntouchedSendsX4", {}, "bsSkinButton6", {0x55, 0x01, 0x00, 0xAF}},
         WireCase{"AirframePicked", Pick("bsSkinComboBox2", "QAV250"), "bsSkinButton6", {0x55, 0x07, 0x00, 0xAF}},
@@ -93,9 +95,11 @@ struct ErrorCase {
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
-class TextThatIsNotANumber : public SettingsOnPty, public ::testing::WithParamInterface<ErrorCase> {};
+// A text that is not a number, or a limit below zero, which would otherwise go
+// out as a large 16-bit pattern.
+class RefusedText : public SettingsOnPty, public ::testing::WithParamInterface<ErrorCase> {};
 
-TEST_P(TextThatIsNotANumber, IsReportedAndSendsNothing)
+TEST_P(RefusedText, IsReportedAndSendsNothing)
 {
     const ErrorCase& c = GetParam();
     Type(c.edit, c.typed)(*form);
@@ -108,7 +112,7 @@ TEST_P(TextThatIsNotANumber, IsReportedAndSendsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Settings, TextThatIsNotANumber,
+    Settings, RefusedText,
     ::testing::Values(
         ErrorCase{"GyroWord", "bsSkinEdit23", "abc", "bsSkinButton7", "'abc' is not a valid floating point value."},
         ErrorCase{"GyroEmpty", "bsSkinEdit23", "", "bsSkinButton7", "'' is not a valid floating point value."},
@@ -117,7 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"RangeWithAFraction", "bsSkinEdit44", "12.5", "bsSkinButton12",
                   "'12.5' is not a valid integer value."},
         ErrorCase{"HeightBeyondThirtyTwoBits", "bsSkinEdit46", "3000000000", "bsSkinButton13",
-                  "'3000000000' is not a valid integer value."}),
+                  "'3000000000' is not a valid integer value."},
+        ErrorCase{"RangeNegative", "bsSkinEdit44", "-1", "bsSkinButton12",
+                  "'-1' is not a valid limit: it must be 0 or more (up to 5000 m; more is sent as 5000)"},
+        ErrorCase{"HeightNegative", "bsSkinEdit46", "-500", "bsSkinButton13",
+                  "'-500' is not a valid limit: it must be 0 or more (up to 2500 m; more is sent as 2500)"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 // The flag, not the state of the port, decides: with the flag cleared on an
