@@ -14,9 +14,8 @@ std::string Conflict(const CommandLine& line, const QStringList& positional)
                                       : "--export-csv needs the recording and the CSV file: "
                                         "flightdesk --export-csv IN.nvlog OUT.csv";
     if (!positional.isEmpty())
-        return "'" + positional.front().toStdString() +
-               "' is not an option; flightdesk takes no file or other argument "
-               "(a CSV file goes after --export-csv IN.nvlog)";
+        return "flightdesk takes no file or other argument: '" + positional.front().toStdString() +
+               "' is not an option (a CSV file goes after --export-csv IN.nvlog)";
     if (!line.record.empty() && !line.replay.empty())
         return "--record and --replay cannot be used together";
     if (!line.record.empty() && line.ports.empty())
