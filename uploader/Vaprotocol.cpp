@@ -17,7 +17,10 @@ TVaProtocol::~TVaProtocol() { StopForDestruction(); }
 
 void TVaProtocol::DataChanged(const uint8_t* data, int count)
 {
-    if (count > 0 && worker_)
+    if (count <= 0)
+        return;
+    std::lock_guard guard(workerLock_);
+    if (worker_)
         worker_->PutBuf(data, static_cast<std::size_t>(count));
 }
 
@@ -26,7 +29,11 @@ void TVaProtocol::Execute()
     if (worker_)
         throw platform::Exception("Transfer already in progress...");
     Initialize();
-    worker_ = CreateThread();
+    {
+        auto worker = CreateThread();
+        std::lock_guard guard(workerLock_);
+        worker_ = std::move(worker);
+    }
     // Queued: the end of the transfer is handled on the GUI thread, where the
     // component and its handlers live.
     connect(worker_.get(), &QThread::finished, this, [this] { Terminate(); },
@@ -68,7 +75,10 @@ void TVaProtocol::Terminate()
     if (destroying_ || !worker_)
         return;
     worker_->wait();
-    worker_.reset();
+    {
+        std::lock_guard guard(workerLock_);
+        worker_.reset();
+    }
     TransferEnd(exitCode_);
 }
 
@@ -82,6 +92,9 @@ void TVaProtocol::RunEventFromWorker(const std::function<void()>& event)
 void TVaProtocol::StopForDestruction()
 {
     destroying_ = true;
+    // The port's reader thread calls DataChanged: it must be done with this
+    // component before any of it is torn down.
+    SetComm(nullptr);
     if (!worker_)
         return;
     worker_->MarkTerminated();
@@ -90,6 +103,7 @@ void TVaProtocol::StopForDestruction()
     // worker has finished.
     while (!worker_->wait(QDeadlineTimer(20)))
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    std::lock_guard guard(workerLock_);
     worker_.reset();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace uploader {
 
@@ -54,8 +55,11 @@ public:
     TVaTransferEndEvent OnTransferEnd;
     TVaTransferErrorEvent OnError;
 
-    // Received bytes (GUI thread): queued for the running worker, dropped when idle.
+    // Received bytes: queued for the running worker, dropped when idle. Safe on
+    // any thread, so the port hands them over on its reader thread and the worker
+    // wakes for a reply without waiting for the GUI thread's turn.
     void DataChanged(const uint8_t* data, int count) override;
+    bool TakesBytesOnReaderThread() const override { return true; }
 
     // Starts a transfer and returns at once; raises platform::Exception while one runs.
     virtual void Execute();
@@ -90,6 +94,8 @@ private:
     void Terminate(); // GUI thread, after the worker finished
 
     TransferSettings settings_;
+    // Set and reset on the GUI thread; read under the lock by DataChanged too.
+    std::mutex workerLock_;
     std::unique_ptr<TVaProtocolThread> worker_;
     std::atomic<int> exitCode_{0};
     bool destroying_ = false;
