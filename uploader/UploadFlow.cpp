@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
+#include <cstdint>
 
 namespace uploader {
 
@@ -19,10 +19,11 @@ int ProgressPercent(int byteCount, int firmwareSize)
 {
     if (firmwareSize == 0)
         return 100;
-    // In this order and in extended precision, so that 1024 of 1500 bytes
-    // reads 68 as the boot loader's users know it.
-    const long double percent = std::trunc(static_cast<long double>(byteCount) / firmwareSize * 100);
-    return static_cast<int>(std::clamp<long double>(percent, INT_MIN, INT_MAX));
+    // In whole numbers: a floating-point quotient times 100 lands just below
+    // an exact percentage (53 of 100 bytes gave 52), and differently on each
+    // compiler. Integer division cuts toward zero, as the percentage is cut.
+    const int64_t percent = int64_t{byteCount} * 100 / firmwareSize;
+    return static_cast<int>(std::clamp<int64_t>(percent, INT_MIN, INT_MAX));
 }
 
 UploadFlow::UploadFlow(QObject* owner, serial::PortDiscovery ports, serial::DeviceFactory devices)
@@ -183,6 +184,7 @@ void UploadFlow::VaComm1RxChar(TObject*, int)
     } else if (text == BootLoaderReady) {
         Log("Start Upload Firmware!!");
         VaComm1->WriteChar(BootLoaderAnswer);
+        platform::Raise(OnHandshake, this);
     }
 }
 
@@ -194,9 +196,10 @@ void UploadFlow::VaComm1DeviceLost(TObject*)
     SetConnected(false);
     if (uploading_) {
         StopUpload(StopCause::LinkLost);
-        return;
+    } else {
+        Log("The serial port " + lostPort_ + " was disconnected.");
     }
-    Log("The serial port " + lostPort_ + " was disconnected.");
+    platform::Raise(OnPortLost, this);
 }
 
 void UploadFlow::StopUpload(StopCause cause)
@@ -224,6 +227,8 @@ std::string UploadFlow::StopCauseText() const
 void UploadFlow::StartUpload()
 {
     stopCause_ = StopCause::None;
+    sentBytes_ = 0;
+    position_ = UploadPosition();
     VaYModem1->SetComm(VaComm1);
     SetUploading(true);
     try {
@@ -256,19 +261,31 @@ void UploadFlow::VaYModem1FileInfo(TObject*, const QString& name, int size)
     Log("File:" + name.toStdString());
     Log("Size:" + std::to_string(size) + " bytes");
     firmwareSize_ = size;
+    position_.fileAnnounced = true;
+    platform::Raise(OnUploadStart, this, name.toStdString(), size);
 }
 
-void UploadFlow::VaYModem1PacketEvent(TObject*, int, int byteCount)
+void UploadFlow::VaYModem1PacketEvent(TObject*, int packet, int byteCount)
 {
+    sentBytes_ = byteCount;
+    position_.blocksAccepted = packet;
+    position_.allDataSent = byteCount >= firmwareSize_;
     const int percent = ProgressPercent(byteCount, firmwareSize_);
     gaugePercent_ = std::clamp(percent, 0, 100);
     percentText_ = std::to_string(percent) + "%";
     platform::Raise(OnProgress, this);
 }
 
+// The coded line as it always was, and beside it the same in words.
 void UploadFlow::VaYModem1Error(TObject*, int errorCode, int errorCount)
 {
-    Log("Upload Error!! ErrCode:" + std::to_string(errorCode) + " ErrCnt:" + std::to_string(errorCount));
+    const std::string coded =
+        "Upload Error!! ErrCode:" + std::to_string(errorCode) + " ErrCnt:" + std::to_string(errorCount);
+    const std::string explanation =
+        ExplainRetry(errorCode, errorCount, VaYModem1->MaxErrors(), VaYModem1->Timeout(), position_);
+    Log(coded);
+    Log(explanation);
+    platform::Raise(OnRetry, this, errorCode, errorCount, coded, explanation);
 }
 
 // Whatever the outcome, the port stays open and the boot loader is listened to
@@ -279,12 +296,16 @@ void UploadFlow::VaYModem1TransferEnd(TObject*, int exitCode)
     // Some failures end the transfer without a counted error (a garbled reply,
     // the boot loader cancelling): without this line the log of a failed upload
     // would read like the log of a good one.
+    const UploadResult result = ResultOf(exitCode);
     if (exitCode != 0) {
         Log("Upload Failed!! ExitCode:" + std::to_string(exitCode));
-        if (stopCause_ != StopCause::None)
-            Log(StopCauseText());
+        Log(result.explanation);
     }
     Log("Firmware Transfer Finished...");
+    // The port went away just as the last reply came in: the upload made it,
+    // and the port is gone all the same.
+    if (exitCode == 0 && stopCause_ == StopCause::LinkLost)
+        Log(StopCauseText());
     // An empty file has no data block whose event would report it sent.
     if (exitCode == 0 && firmwareSize_ == 0)
         VaYModem1PacketEvent(this, 0, 0);
@@ -293,6 +314,32 @@ void UploadFlow::VaYModem1TransferEnd(TObject*, int exitCode)
         VaComm1->Close();
     stopCause_ = StopCause::None;
     SetUploading(false);
+    platform::Raise(OnUploadEnd, this, result);
+}
+
+UploadResult UploadFlow::ResultOf(int exitCode) const
+{
+    UploadResult result;
+    result.exitCode = exitCode;
+    if (exitCode == 0) {
+        result.explanation = ExplainExitCode(0, VaYModem1->MaxErrors(), firmwarePath_);
+        return result;
+    }
+    switch (stopCause_) {
+    case StopCause::Cancelled:
+        result.outcome = UploadOutcome::Cancelled;
+        result.explanation = StopCauseText();
+        return result;
+    case StopCause::LinkLost:
+        result.outcome = UploadOutcome::LinkLost;
+        result.explanation = StopCauseText();
+        return result;
+    case StopCause::None:
+        break;
+    }
+    result.outcome = exitCode == -12 || exitCode == -7 ? UploadOutcome::FileUnusable : UploadOutcome::Failed;
+    result.explanation = ExplainExitCode(exitCode, VaYModem1->MaxErrors(), firmwarePath_);
+    return result;
 }
 
 } // namespace uploader

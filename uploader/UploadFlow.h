@@ -8,6 +8,7 @@
 // sender hands its events over to it.
 #include "Component.h"
 #include "PortListModel.h"
+#include "UploadExplanations.h"
 #include "VaComm.h"
 #include "Vaprotocol.h"
 
@@ -31,6 +32,20 @@ int ProgressPercent(int byteCount, int firmwareSize);
 
 using TLogEvent = std::function<void(TObject* sender, const std::string& line)>;
 using TTextEvent = std::function<void(TObject* sender, const std::string& text)>;
+
+// How an upload ended, for a caller that acts on it (the command line).
+enum class UploadOutcome { Succeeded, Failed, FileUnusable, Cancelled, LinkLost };
+
+struct UploadResult {
+    UploadOutcome outcome = UploadOutcome::Succeeded;
+    int exitCode = 0;        // the sender's
+    std::string explanation; // the plain line the log shows after the failure line
+};
+
+using TUploadStartEvent = std::function<void(TObject* sender, const std::string& path, int size)>;
+using TRetryEvent = std::function<void(TObject* sender, int errorCode, int errorCount,
+                                       const std::string& codedLine, const std::string& explanation)>;
+using TUploadEndEvent = std::function<void(TObject* sender, const UploadResult& result)>;
 
 class UploadFlow : public platform::TComponent {
     Q_OBJECT
@@ -81,6 +96,9 @@ public:
     // --- the upload ---
     bool Uploading() const { return uploading_; }
     int FirmwareSize() const { return firmwareSize_; }
+    // File bytes acknowledged so far in this upload, and where it stands.
+    int SentBytes() const { return sentBytes_; }
+    const UploadPosition& Position() const { return position_; }
     int GaugePercent() const { return gaugePercent_; }
     const std::string& PercentText() const { return percentText_; }
 
@@ -100,6 +118,11 @@ public:
     platform::TNotifyEvent OnStateChange;    // the caption, or an upload began or ended
     platform::TNotifyEvent OnProgress;       // the gauge or the percentage text
     TTextEvent OnBootLoaderText;        // every text read while listening, matched or not
+    platform::TNotifyEvent OnHandshake; // the boot loader's "OK" was answered
+    TUploadStartEvent OnUploadStart;    // the firmware file is about to go out
+    TRetryEvent OnRetry;                // a counted error, with its explanation
+    TUploadEndEvent OnUploadEnd;        // after the log's last line of an upload
+    platform::TNotifyEvent OnPortLost;  // the port went away (the caption is "Connect" again)
 
 private:
     void Log(const std::string& line);
@@ -111,6 +134,7 @@ private:
     enum class StopCause { None, Cancelled, LinkLost };
     void StopUpload(StopCause cause);
     std::string StopCauseText() const;
+    UploadResult ResultOf(int exitCode) const;
 
     bool activatedBefore_ = false;
 
@@ -120,6 +144,8 @@ private:
     StopCause stopCause_ = StopCause::None;
     std::string lostPort_; // the port that went away, for the log
     int firmwareSize_ = 0;
+    int sentBytes_ = 0;
+    UploadPosition position_;
     int gaugePercent_ = 0;
     std::string percentText_ = "0%";
 };

@@ -207,7 +207,11 @@ TEST_F(Window, LogKeepsTheNewestLineInSight)
     const QScrollBar* bar = form.bsSkinMemo1->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_EQ(MemoLines(form.bsSkinMemo1).back(), "Upload Error!! ErrCode:-15 ErrCnt:40");
+    // The coded line as it always was, then the same in words.
+    const std::vector<std::string> lines = MemoLines(form.bsSkinMemo1);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Upload Error!! ErrCode:-15 ErrCnt:40");
+    EXPECT_EQ(lines.back(), "file header (block 0) not acknowledged, retrying (40 of 10)");
 }
 
 TEST_F(Window, ConnectHandshakeAndUploadFillTheGaugeAndLog)

@@ -5,6 +5,8 @@
 #include "Messages.h"
 #include "UploadFlow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -316,6 +318,18 @@ TEST_F(UploadStopped, DisconnectCancelsTheBootLoaderAndEndsAtOnce)
     EXPECT_EQ(record.log, std::vector<std::string>{Ready});
 }
 
+TEST_F(UploadStopped, RefusedBlockIsExplainedBesideItsCode)
+{
+    UploadUpToSecondBlock();
+    static constexpr char NAK = 0x15;
+
+    line.Say(std::string{NAK});
+
+    ASSERT_EQ(line.Heard(DataFrame, 10s).size(), DataFrame); // block 2 again
+    EXPECT_EQ(LogSinceStop(), (std::vector<std::string>{"Upload Error!! ErrCode:-15 ErrCnt:1",
+                                                         "block 2 not acknowledged, retrying (1 of 10)"}));
+}
+
 TEST_F(UploadStopped, VanishedPortEndsTheUploadAtOnceAndSaysWhy)
 {
     UploadUpToSecondBlock();
@@ -340,6 +354,48 @@ TEST_F(UploadFlowOnPty, VanishedPortWhileListeningReturnsToConnectAndSaysSo)
     EXPECT_EQ(record.log, std::vector<std::string>{"The serial port " + line.Path() + " was disconnected."});
     EXPECT_TRUE(messages.messages().empty());
 }
+
+// --- a firmware file that went away before the upload ---
+
+struct GoneFileCase {
+    const char* name;
+    bool replacedByFolder;
+    const char* before; // the line that names the cause: before and after the path
+    const char* after;
+};
+
+void PrintTo(const GoneFileCase& c, std::ostream* out) { *out << c.name; }
+
+class FirmwareGone : public UploadFlowOnPty, public ::testing::WithParamInterface<GoneFileCase> {};
+
+TEST_P(FirmwareGone, IsNamedAsTheCauseAfterTheFailureLine)
+{
+    const std::string path = Firmware("fw.fcu", FirmwareBytes(3000));
+    Connect(path);
+    QFile::remove(QString::fromStdString(path));
+    if (GetParam().replacedByFolder)
+        QDir().mkdir(QString::fromStdString(path));
+
+    Say("OK");
+    ASSERT_EQ(line.Heard(1, 10s), "1");
+    Say("C");
+    line.Say("C");
+    ASSERT_EQ(line.Heard(3 + 128 + 2, 10s).size(), 3u + 128 + 2); // its header, with the size -1
+    line.Say("\x06");
+    ASSERT_TRUE(WaitFor([&] { return !flow.Uploading(); }));
+
+    ASSERT_GE(record.log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(record.log.end() - 3, record.log.end()),
+              (std::vector<std::string>{"Upload Failed!! ExitCode:-12",
+                                        GetParam().before + path + GetParam().after, Finished}))
+        << ::testing::PrintToString(record.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Upload, FirmwareGone,
+    ::testing::Values(GoneFileCase{"deleted", false, "The firmware file ", " does not exist."},
+                      GoneFileCase{"replaced_by_a_folder", true, "", " is a directory, not a firmware file."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- connecting ---
 
@@ -479,6 +535,10 @@ TEST_P(Percent, IsCutTowardZero)
 INSTANTIATE_TEST_SUITE_P(Blocks, Percent,
                          ::testing::Values(PercentCase{1024, 1500, 68}, PercentCase{1500, 1500, 100},
                                            PercentCase{1, 3, 33}, PercentCase{2, 3, 66},
+                                           // exact percentages that a floating-point quotient
+                                           // times 100 put one below
+                                           PercentCase{53, 100, 53}, PercentCase{59, 100, 59},
+                                           PercentCase{795, 1500, 53}, PercentCase{885, 1500, 59},
                                            PercentCase{0, 0, 100}, // an empty file, its one block sent
                                            PercentCase{2147483647, 2147483647, 100},
                                            PercentCase{1024, 2147483647, 0}));
