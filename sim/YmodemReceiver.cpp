@@ -53,8 +53,13 @@ void YmodemReceiver::receive(const uint8_t* data, std::size_t length, TimePoint 
 void YmodemReceiver::take(uint8_t byte, TimePoint now)
 {
     lastByte_ = now;
-    if (silenced_)
+    if (silenced_) {
+        // Silent, not deaf: a sender that gives up is still heard.
+        if (byte == CAN && previous_ == CAN)
+            fail("cancelled by the sender");
+        previous_ = byte;
         return;
+    }
     if (!block_.empty()) {
         block_.push_back(byte);
         if (block_.size() == blockLength_)

@@ -233,6 +233,18 @@ TEST_P(YmodemReceiverFault, MisbehavesAsAsked)
     }
 }
 
+TEST(YmodemReceiverSilent, StillHearsTheSenderCancel)
+{
+    sim::ReceiverFaults faults;
+    faults.silent = true;
+    Receiver r(faults);
+    r.openFile("2000");
+    EXPECT_EQ(r.send(Block(1, Filled(1024))), Bytes{});
+    EXPECT_EQ(r.send({CAN, CAN}), Bytes{});
+    EXPECT_EQ(r.rx().outcome(), YmodemReceiver::Outcome::Failed);
+    EXPECT_EQ(r.rx().failure(), "cancelled by the sender");
+}
+
 sim::ReceiverFaults Faults(void (*set)(sim::ReceiverFaults&))
 {
     sim::ReceiverFaults f;
