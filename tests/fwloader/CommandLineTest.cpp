@@ -57,11 +57,57 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"PortWithoutDevice", {"--port"}, {}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CommandLineFirmware, AFolderIsSaidToBeOne)
+{
+    QTemporaryDir dir;
+    const uploader::CommandLine line = uploader::ParseCommandLine({"fwloader", dir.path()});
+    EXPECT_EQ(line.error, dir.path().toStdString() + " is a directory, not a firmware file.");
+}
+
+struct FlashLineCase {
+    const char* name;
+    QStringList arguments;
+    uploader::RunMode mode;
+    bool error;
+};
+
+void PrintTo(const FlashLineCase& c, std::ostream* out) { *out << c.name; }
+
+class FlashLineCases : public ::testing::TestWithParam<FlashLineCase> {};
+
+TEST_P(FlashLineCases, Parse)
+{
+    const uploader::CommandLine line = uploader::ParseCommandLine(QStringList{"fwloader"} + GetParam().arguments);
+    EXPECT_EQ(line.mode, GetParam().mode);
+    EXPECT_EQ(!line.error.empty(), GetParam().error) << line.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fwloader, FlashLineCases,
+    ::testing::Values(
+        FlashLineCase{"FlashOnePort", {"--flash", "fw.fcu", "--port", "/dev/ttyUSB0"}, uploader::RunMode::Flash, false},
+        FlashLineCase{"FlashTwoPortsQuietLoop", {"--flash", "fw.fcu", "--port", "a", "--port", "b", "-q", "--loop"},
+                      uploader::RunMode::Flash, false},
+        FlashLineCase{"FlashWithoutPort", {"--flash", "fw.fcu"}, uploader::RunMode::Flash, true},
+        FlashLineCase{"FlashQuietAndVerbose", {"--flash", "fw.fcu", "--port", "a", "-q", "-v"}, uploader::RunMode::Flash,
+                      true},
+        FlashLineCase{"FlashNegativeWait", {"--flash", "fw.fcu", "--port", "a", "--wait", "-1"}, uploader::RunMode::Flash,
+                      true},
+        FlashLineCase{"FlashStrayArgument", {"--flash", "fw.fcu", "--port", "a", "extra.fcu"}, uploader::RunMode::Flash,
+                      true},
+        FlashLineCase{"JsonWithoutFlash", {"--json"}, uploader::RunMode::Window, true},
+        FlashLineCase{"List", {"--list"}, uploader::RunMode::List, false},
+        FlashLineCase{"Version", {"--version"}, uploader::RunMode::Version, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CommandLineHelp, IsTheWholeAnswer)
 {
     const uploader::CommandLine line = uploader::ParseCommandLine({"fwloader", "--help"});
     EXPECT_TRUE(line.helpShown);
+    EXPECT_EQ(line.mode, uploader::RunMode::Help);
     EXPECT_NE(line.usage.find("--port"), std::string::npos);
+    EXPECT_NE(line.usage.find("--flash"), std::string::npos);
+    EXPECT_NE(line.usage.find("130  interrupted"), std::string::npos); // the exit status table
 }
 
 } // namespace
