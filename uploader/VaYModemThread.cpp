@@ -55,14 +55,23 @@ void TVaXYModemThread::RemoteTxStartup()
 
 void TVaXYModemThread::WritePacket(uint32_t number, std::size_t size)
 {
+    SendPacket(number, size);
+    AwaitAcceptance(number, size);
+}
+
+void TVaXYModemThread::SendPacket(uint32_t number, std::size_t size)
+{
+    if (CancelRequested()) {
+        RemoteCan();
+        SetExitCode(-3);
+    }
+    const std::size_t length = EncodeFrame(number, packet_.data(), size, startChar_ == NAK, frame_.data());
+    WritePort(frame_.data(), length);
+}
+
+void TVaXYModemThread::AwaitAcceptance(uint32_t number, std::size_t size)
+{
     for (;;) {
-        if (CancelRequested()) {
-            RemoteCan();
-            SetExitCode(-3);
-        }
-        const std::size_t length =
-            EncodeFrame(number, packet_.data(), size, startChar_ == NAK, frame_.data());
-        WritePort(frame_.data(), length);
         if (startChar_ == StartStreaming) {
             if (PeekChar() == CAN)
                 SetExitCode(-4);
@@ -81,6 +90,7 @@ void TVaXYModemThread::WritePacket(uint32_t number, std::size_t size)
         default:
             SetExitCode(-5);
         }
+        SendPacket(number, size);
     }
 }
 
@@ -127,26 +137,44 @@ void TVaXYModemThread::WriteFile(const QString& path)
     const std::size_t blockSize = startChar_ == NAK ? ShortBlock : LongBlock;
     uint32_t block = 0;
     qint64 position = 0;
-    for (;;) {
+    // Reads the next block of the file into the packet buffer. Never more than
+    // the length announced, and never fewer than asked for: a file that shrinks
+    // or grows under the sender must not make it send stale zeros forever or
+    // more bytes than the header promised.
+    auto readBlock = [&] {
         ++block;
         ResetPacket();
-        // Never more than the length announced, and never fewer than asked for: a file
-        // that shrinks or grows under the sender must not make it send stale zeros
-        // forever or more bytes than the header promised.
         const qint64 wanted = std::min<qint64>(static_cast<qint64>(blockSize), length - position);
         if (wanted > 0) {
-            if (file.read(reinterpret_cast<char*>(packet_.data()), wanted) != wanted) {
-                RemoteCan();
-                SetExitCode(-7);
-            }
+            if (file.read(reinterpret_cast<char*>(packet_.data()), wanted) != wanted)
+                return false;
             position += wanted;
         }
-        WritePacket(block, blockSize);
-        PacketEvent(static_cast<int>(block), static_cast<int>(position));
+        return true;
+    };
+    if (!readBlock()) {
+        RemoteCan();
+        SetExitCode(-7);
+    }
+    SendPacket(block, blockSize);
+    for (;;) {
+        AwaitAcceptance(block, blockSize);
+        const uint32_t accepted = block;
+        const qint64 acceptedPosition = position;
         if (position >= length) {
+            PacketEvent(static_cast<int>(accepted), static_cast<int>(acceptedPosition));
             WriteEOT();
             SetExitCode(0);
         }
+        // The next block goes on the line before the accepted one is reported,
+        // so the line is busy while the GUI thread takes its turn.
+        if (!readBlock()) {
+            PacketEvent(static_cast<int>(accepted), static_cast<int>(acceptedPosition));
+            RemoteCan();
+            SetExitCode(-7);
+        }
+        SendPacket(block, blockSize);
+        PacketEvent(static_cast<int>(accepted), static_cast<int>(acceptedPosition));
     }
 }
 

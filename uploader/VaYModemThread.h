@@ -24,6 +24,10 @@ protected:
     void RemoteTxStartup();
     // Sends the packet buffer's first `size` bytes as block `number` until accepted.
     void WritePacket(uint32_t number, std::size_t size);
+    // The two halves of it: the block goes out once; then the receiver's reply
+    // is awaited, and the block sent again for as long as it asks.
+    void SendPacket(uint32_t number, std::size_t size);
+    void AwaitAcceptance(uint32_t number, std::size_t size);
     void WriteEOT();
     // Sends one file; always ends by an abort, with exit code 0 when the file went out.
     [[noreturn]] void WriteFile(const QString& path);

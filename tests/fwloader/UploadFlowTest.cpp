@@ -272,7 +272,8 @@ protected:
         ASSERT_EQ(line.Heard(DataFrame, 10s).size(), DataFrame);
         line.Say(std::string{ACK});
         ASSERT_EQ(line.Heard(DataFrame, 10s).size(), DataFrame);
-        ASSERT_EQ(record.progress.back(), (std::pair<int, std::string>{20, "20%"}));
+        // Block 1 is reported while block 2 is on its way.
+        ASSERT_TRUE(WaitFor([&] { return record.progress.back() == std::pair<int, std::string>{20, "20%"}; }));
         logBefore = record.log.size();
     }
 
