@@ -59,6 +59,7 @@ PipedPeer::PipedPeer(int masterFd, const std::vector<std::string>& argv, const s
     stopRead_ = stop[0];
     stopWrite_ = stop[1];
     toChildRelay_ = std::thread([this, masterFd] { Relay(masterFd, toChild_, true); });
+    // (the relay toward the program also watches the YMODEM blocks go by)
     fromChildRelay_ = std::thread([this, masterFd] { Relay(fromChild_, masterFd, false); });
 }
 
@@ -118,11 +119,48 @@ void PipedPeer::Relay(int from, int to, bool closeTarget)
                        std::chrono::nanoseconds(n * 1'000'000'000LL / bytesPerSecond_);
             std::this_thread::sleep_until(lineFree);
         }
+        if (closeTarget)
+            Watch(buffer, n, bytesPerSecond_ > 0 ? lineFree : Clock::now());
         if (!WriteAll(to, buffer, n))
             break;
     }
     if (closeTarget)
         close(to);
+}
+
+// Follows the sender's framing: SOH and STX open blocks of known length, whose
+// bytes are data and skipped; EOT between blocks ends the file's data.
+void PipedPeer::Watch(const char* data, ssize_t size, std::chrono::steady_clock::time_point sent)
+{
+    const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(sent.time_since_epoch()).count();
+    for (ssize_t i = 0; i < size; ++i) {
+        if (frameSkip_ > 0) {
+            --frameSkip_;
+            continue;
+        }
+        switch (static_cast<uint8_t>(data[i])) {
+        case 0x01: // SOH: 128 data bytes
+            frameSkip_ = 2 + 128 + 2;
+            break;
+        case 0x02: // STX: 1024 data bytes
+            frameSkip_ = 2 + 1024 + 2;
+            if (firstBlockNs_ < 0)
+                firstBlockNs_ = ns;
+            break;
+        case 0x04: // EOT
+            if (firstBlockNs_ >= 0 && eotNs_ < 0)
+                eotNs_ = ns;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+double PipedPeer::DataPhaseSeconds() const
+{
+    const int64_t first = firstBlockNs_, eot = eotNs_;
+    return first >= 0 && eot > first ? static_cast<double>(eot - first) / 1e9 : -1;
 }
 
 } // namespace ymodem_test

@@ -6,6 +6,7 @@
 // The relay can pace each direction at a line rate to stand in for a real UART.
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -26,8 +27,14 @@ public:
     bool Exited();
     int ExitStatus() const { return exitStatus_; }
 
+    // The data phase of a YMODEM upload as the line carried it toward the
+    // program: from the first 1024-byte block to the first EOT, in seconds when
+    // the line is paced; negative until both were seen.
+    double DataPhaseSeconds() const;
+
 private:
     void Relay(int from, int to, bool closeTarget);
+    void Watch(const char* data, ssize_t size, std::chrono::steady_clock::time_point sent);
 
     pid_t child_ = -1;
     int toChild_ = -1;
@@ -37,6 +44,10 @@ private:
     int bytesPerSecond_;
     bool exited_ = false;
     int exitStatus_ = -1;
+    // Written by the relay toward the program, read by anyone.
+    int frameSkip_ = 0; // relay thread only: bytes left of the block being passed
+    std::atomic<int64_t> firstBlockNs_{-1};
+    std::atomic<int64_t> eotNs_{-1};
     std::thread toChildRelay_;
     std::thread fromChildRelay_;
 };
