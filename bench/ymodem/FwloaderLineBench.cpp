@@ -18,15 +18,19 @@
 #include "SenderRig.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 using namespace ymodem_test;
@@ -47,6 +51,23 @@ std::vector<std::string> BootLoaderThenRb()
             "exec /usr/bin/rb -b"};
 }
 
+// Waits as a program's event loop does, asleep until something happens: a
+// loop that spun would take a core from the senders it measures.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds deadline)
+{
+    const auto end = Clock::now() + deadline;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || Clock::now() >= end)
+            loop.quit();
+    });
+    poll.start(50);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
 double Share(std::size_t bytes, double seconds)
 {
     return seconds > 0 ? 100.0 * static_cast<double>(bytes) / seconds / LineBytesPerSecond : -1;
@@ -63,12 +84,14 @@ double LrzszSbShare(const std::vector<uint8_t>& bytes)
     if (sb == 0) {
         dup2(pty.slave(), 0);
         dup2(pty.slave(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2); // its progress display
         if (chdir(source.path().toLocal8Bit().constData()) != 0)
             _exit(126);
         execl("/usr/bin/sb", "sb", "-k", "-b", "fw.fcu", static_cast<char*>(nullptr));
         _exit(127);
     }
-    const bool done = RunEventsUntil([&] { return rb.Exited(); }, Deadline);
+    const bool done = WaitUntil([&] { return rb.Exited(); }, Deadline);
     kill(sb, SIGKILL);
     waitpid(sb, nullptr, 0);
     if (!done || ReadWholeFile(target.filePath("fw.fcu")) != bytes)
@@ -86,7 +109,7 @@ double WindowShare(const std::vector<uint8_t>& bytes)
     form.Flow->ChooseFirmware(path.toStdString());
     form.Flow->ConnectClick(nullptr);
     PipedPeer bootLoader(pty.master(), BootLoaderThenRb(), target.path().toStdString(), LineBytesPerSecond);
-    if (!RunEventsUntil([&] { return bootLoader.Exited(); }, Deadline) ||
+    if (!WaitUntil([&] { return bootLoader.Exited(); }, Deadline) ||
         ReadWholeFile(target.filePath("fw.fcu")) != bytes)
         return -1;
     return Share(bytes.size(), bootLoader.DataPhaseSeconds());
@@ -119,7 +142,7 @@ CommandLineRun CommandLine(const std::vector<uint8_t>& bytes, int ports)
         bootLoaders.push_back(std::make_unique<PipedPeer>(lines[i]->master(), BootLoaderThenRb(),
                                                           targets[i]->path().toStdString(), LineBytesPerSecond));
     CommandLineRun run;
-    if (!fwloader.waitForFinished(static_cast<int>(std::chrono::milliseconds(Deadline).count())) ||
+    if (!WaitUntil([&] { return fwloader.state() == QProcess::NotRunning; }, Deadline) ||
         fwloader.exitCode() != 0) {
         std::fprintf(stderr, "fwloader --flash: exit status %d\n%s", fwloader.exitCode(),
                      fwloader.readAllStandardError().constData());
@@ -127,7 +150,7 @@ CommandLineRun CommandLine(const std::vector<uint8_t>& bytes, int ports)
     }
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     for (int i = 0; i < ports; ++i)
-        if (!RunEventsUntil([&] { return bootLoaders[i]->Exited(); }, Deadline) ||
+        if (!WaitUntil([&] { return bootLoaders[i]->Exited(); }, Deadline) ||
             ReadWholeFile(targets[i]->filePath("fw.fcu")) != bytes) {
             std::fprintf(stderr, "board %d did not receive the firmware\n", i + 1);
             return CommandLineRun{};
