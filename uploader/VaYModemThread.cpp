@@ -56,20 +56,25 @@ void TVaXYModemThread::RemoteTxStartup()
 void TVaXYModemThread::WritePacket(uint32_t number, std::size_t size)
 {
     SendPacket(number, size);
-    AwaitAcceptance(number, size);
+    AwaitAcceptance();
 }
 
 void TVaXYModemThread::SendPacket(uint32_t number, std::size_t size)
+{
+    frameLength_ = EncodeFrame(number, packet_.data(), size, startChar_ == NAK, frame_.data());
+    SendFrame();
+}
+
+void TVaXYModemThread::SendFrame()
 {
     if (CancelRequested()) {
         RemoteCan();
         SetExitCode(-3);
     }
-    const std::size_t length = EncodeFrame(number, packet_.data(), size, startChar_ == NAK, frame_.data());
-    WritePort(frame_.data(), length);
+    WritePort(frame_.data(), frameLength_);
 }
 
-void TVaXYModemThread::AwaitAcceptance(uint32_t number, std::size_t size)
+void TVaXYModemThread::AwaitAcceptance()
 {
     for (;;) {
         if (startChar_ == StartStreaming) {
@@ -90,7 +95,7 @@ void TVaXYModemThread::AwaitAcceptance(uint32_t number, std::size_t size)
         default:
             SetExitCode(-5);
         }
-        SendPacket(number, size);
+        SendFrame();
     }
 }
 
@@ -158,23 +163,31 @@ void TVaXYModemThread::WriteFile(const QString& path)
     }
     SendPacket(block, blockSize);
     for (;;) {
-        AwaitAcceptance(block, blockSize);
-        const uint32_t accepted = block;
-        const qint64 acceptedPosition = position;
-        if (position >= length) {
-            PacketEvent(static_cast<int>(accepted), static_cast<int>(acceptedPosition));
+        const uint32_t sentBlock = block;
+        const qint64 sentPosition = position;
+        // While the line carries this block the next one is read and framed, so
+        // that an acknowledgement is answered with a single write.
+        const bool more = sentPosition < length;
+        const bool readFine = !more || readBlock();
+        if (more && readFine)
+            nextFrameLength_ = EncodeFrame(block, packet_.data(), blockSize, startChar_ == NAK, nextFrame_.data());
+        AwaitAcceptance();
+        if (!more) {
+            PacketEvent(static_cast<int>(sentBlock), static_cast<int>(sentPosition));
             WriteEOT();
             SetExitCode(0);
         }
-        // The next block goes on the line before the accepted one is reported,
-        // so the line is busy while the GUI thread takes its turn.
-        if (!readBlock()) {
-            PacketEvent(static_cast<int>(accepted), static_cast<int>(acceptedPosition));
+        if (!readFine) {
+            PacketEvent(static_cast<int>(sentBlock), static_cast<int>(sentPosition));
             RemoteCan();
             SetExitCode(-7);
         }
-        SendPacket(block, blockSize);
-        PacketEvent(static_cast<int>(accepted), static_cast<int>(acceptedPosition));
+        // The next block goes on the line before the accepted one is reported,
+        // so the line is busy while the GUI thread takes its turn.
+        std::swap(frame_, nextFrame_);
+        frameLength_ = nextFrameLength_;
+        SendFrame();
+        PacketEvent(static_cast<int>(sentBlock), static_cast<int>(sentPosition));
     }
 }
 

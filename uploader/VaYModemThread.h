@@ -25,9 +25,11 @@ protected:
     // Sends the packet buffer's first `size` bytes as block `number` until accepted.
     void WritePacket(uint32_t number, std::size_t size);
     // The two halves of it: the block goes out once; then the receiver's reply
-    // is awaited, and the block sent again for as long as it asks.
+    // is awaited, and the same frame sent again for as long as it asks.
     void SendPacket(uint32_t number, std::size_t size);
-    void AwaitAcceptance(uint32_t number, std::size_t size);
+    void AwaitAcceptance();
+    // Sends the frame last built (again), after the cancel check every send has.
+    void SendFrame();
     void WriteEOT();
     // Sends one file; always ends by an abort, with exit code 0 when the file went out.
     [[noreturn]] void WriteFile(const QString& path);
@@ -43,7 +45,10 @@ private:
     TVaXYModem& owner_;
     uint8_t startChar_ = ymodem::StartCrc;
     std::array<uint8_t, ymodem::LongBlock> packet_{};
-    std::array<uint8_t, ymodem::MaxFrame> frame_{};
+    std::array<uint8_t, ymodem::MaxFrame> frame_{};     // the block on the line
+    std::size_t frameLength_ = 0;
+    std::array<uint8_t, ymodem::MaxFrame> nextFrame_{}; // the data block after it, built meanwhile
+    std::size_t nextFrameLength_ = 0;
 };
 
 class TVaYModemThread : public TVaXYModemThread {
