@@ -30,6 +30,8 @@ test=(
   socat
   xvfb
   xauth
+  # going through a window by hand under Xvfb, as a person would
+  xdotool
   # fonts for the windows (a sans face metric-compatible with Arial)
   fonts-dejavu-core
   fonts-liberation
