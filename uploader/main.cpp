@@ -13,6 +13,7 @@
 #include "FlashRun.h"
 #include "MainWindow.h"
 #include "PortList.h"
+#include "Version.h"
 #include "WidgetsLook.h"
 
 #include <QApplication>
@@ -26,9 +27,6 @@
 #endif
 
 namespace {
-
-// The one place the version is named until the build provides it.
-const char* const VersionText = "fwloader (version not yet set by the build)";
 
 QStringList Arguments(int argc, char** argv)
 {
@@ -77,7 +75,7 @@ int main(int argc, char** argv)
         std::fputs(line.usage.c_str(), stdout);
         return 0;
     case uploader::RunMode::Version:
-        std::printf("%s\n", VersionText);
+        std::fputs(version::VersionText("fwloader").c_str(), stdout);
         return 0;
     case uploader::RunMode::List: {
         QCoreApplication app(argc, argv);

@@ -87,9 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 const std::string FwloaderVersion = std::string("fwloader ") + version::Number + " (built ";
 
-// Waits for fwloader's command line to be read before its window is made.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Fwloader, ProgramLine,
+    Fwloader, ProgramLine,
     ::testing::Values(LineCase{"Help", FWLOADER_PATH, {"--help"}, 0, "--port <DEVICE>", ""},
                       LineCase{"Version", FWLOADER_PATH, {"--version"}, 0, FwloaderVersion.c_str(), ""},
                       LineCase{"UnknownOption", FWLOADER_PATH, {"--baud"}, 2, "", "Unknown option 'baud'"}),
