@@ -13,9 +13,6 @@
 set -euo pipefail
 build=$1 version=$2
 
-# fwloader learns --version with its command-line rework; until then the check
-# is that it starts and answers --help.
-fwloader_has_version=0
 
 work=$(mktemp -d -t flightdesk-package.XXXXXX)
 installed=0
@@ -57,19 +54,11 @@ fi
 
 # Started from where the package put them, without a display.
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
-for program in flightdesk novalk-sim; do
+for program in flightdesk fwloader novalk-sim; do
   out=$(run "$root/usr/bin/$program" --version) || fail "$program --version failed"
   [[ $out == "$program $version "* ]] || fail "$program --version said: $out"
   echo "$root/usr/bin/$program --version: ${out%%$'\n'*}"
 done
-if [ $fwloader_has_version -eq 1 ]; then
-  out=$(run "$root/usr/bin/fwloader" --version) || fail "fwloader --version failed"
-  [[ $out == "fwloader $version "* ]] || fail "fwloader --version said: $out"
-else
-  out=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/fwloader" --help 2> /dev/null) || fail "fwloader --help failed"
-  [[ $out == *"--port"* ]] || fail "fwloader --help said: $out"
-fi
-echo "$root/usr/bin/fwloader starts"
 
 # What the desktop and man find.
 for program in flightdesk fwloader; do
