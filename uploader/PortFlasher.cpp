@@ -1,7 +1,7 @@
 #include "PortFlasher.h"
 
 #include "ExitCodes.h"
-#include "PortHolder.h"
+#include "PortHolders.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -169,7 +169,7 @@ bool PortFlasher::TryOpen()
         portSeen_ = true;
         openProblem_ = error.what();
         if (IsBusy(code)) {
-            const std::string holder = ProcessHoldingDevice(port_);
+            const std::string holder = serial::ProcessHoldingPort(port_);
             if (!holder.empty())
                 openProblem_ += "; it is held by " + holder;
         }

@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         return 0;
     case uploader::RunMode::List: {
         QCoreApplication app(argc, argv);
-        std::fputs(uploader::FormatPortList(uploader::ListPortsForUser()).c_str(), stdout);
+        std::fputs(uploader::FormatPortList(serial::ListSystemSerialPortInfos()).c_str(), stdout);
         return 0;
     }
     case uploader::RunMode::Flash: {

@@ -1,6 +1,7 @@
 #include "PortHolders.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -51,6 +52,12 @@ bool HasOpen(const fs::path& process, const fs::path& device)
     });
 }
 
+bool IsProcess(const fs::path& process)
+{
+    const std::string pid = process.filename().string();
+    return !pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos;
+}
+
 bool IsNew(const std::string& path)
 {
     struct stat info{};
@@ -67,8 +74,7 @@ PortHolders LookForPortHolders(const std::string& path, const std::string& procR
     PortHolders holders;
     const fs::path device = Canonical(path);
     AnyEntry(procRoot, [&](const fs::path& process) {
-        const std::string pid = process.filename().string();
-        if (pid.find_first_not_of("0123456789") == std::string::npos && CommandNameOf(process) == "ModemManager") {
+        if (IsProcess(process) && CommandNameOf(process) == "ModemManager") {
             holders.modemManagerRunning = true;
             holders.modemManagerHoldsPort = holders.modemManagerHoldsPort || HasOpen(process, device);
         }
@@ -76,6 +82,22 @@ PortHolders LookForPortHolders(const std::string& path, const std::string& procR
     });
     holders.justPluggedIn = IsNew(path);
     return holders;
+}
+
+std::string ProcessHoldingPort(const std::string& path, const std::string& procRoot)
+{
+    const fs::path device = Canonical(path);
+    const std::string self = std::to_string(getpid());
+    std::string holder;
+    AnyEntry(procRoot, [&](const fs::path& process) {
+        const std::string pid = process.filename().string();
+        if (!IsProcess(process) || pid == self || !HasOpen(process, device))
+            return false;
+        const std::string name = CommandNameOf(process);
+        holder = "pid " + pid + (name.empty() ? "" : " (" + name + ")");
+        return true;
+    });
+    return holder;
 }
 
 } // namespace serial

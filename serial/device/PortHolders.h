@@ -21,4 +21,9 @@ inline constexpr std::chrono::seconds JustPluggedInWindow{60};
 // and at the device node's age.
 PortHolders LookForPortHolders(const std::string& path, const std::string& procRoot = "/proc");
 
+// "pid 1234 (minicom)" for the first other process found with the device open,
+// so that "the port is busy" can name it; empty when none can be seen (another
+// user's processes cannot be looked into, and only Linux has procRoot).
+std::string ProcessHoldingPort(const std::string& path, const std::string& procRoot = "/proc");
+
 } // namespace serial

@@ -105,6 +105,22 @@ TEST(PortHolders, AnotherProgramHoldingThePortIsNotTakenForModemManager)
     EXPECT_FALSE(LookForPortHolders(pty.slavePath()).modemManagerHoldsPort);
 }
 
+TEST(PortHolders, TheProgramHoldingAPortIsNamedWithItsProcessNumber)
+{
+    serialtest::PtyPair pty;
+    EXPECT_EQ(ProcessHoldingPort(pty.slavePath()), "") << "only this process holds it";
+    ProcessHolding other("minicom", pty.slavePath());
+    ASSERT_TRUE(other.started());
+    std::string holder;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (holder.find("(minicom)") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        holder = ProcessHoldingPort(pty.slavePath());
+    }
+    EXPECT_EQ(holder.rfind("pid ", 0), 0u) << holder;
+    EXPECT_NE(holder.find("(minicom)"), std::string::npos) << holder;
+}
+
 // A system without ModemManager, laid out as /proc is: the advice stays general.
 TEST(PortHolders, NoModemManagerAmongTheProcesses)
 {
