@@ -18,6 +18,9 @@ build=(
   qt6-serialport-dev
   # the icons' PNG sizes, rendered from their SVG
   librsvg2-bin
+  # the plots window draws its curves with QCustomPlot (Qt 6 build)
+  libqcustomplot-dev
+  libqcustomplot2.1-qt6
 )
 
 # Building and running the suite, the benchmarks and the fuzz replays.
