@@ -35,14 +35,14 @@ constexpr SeriesInfo kMotors[] = {
     {"M7", Source::Motors3To8, 4}, {"M8", Source::Motors3To8, 5}};
 
 const GroupInfo kGroups[kGroupCount] = {
-    {"Attitude", "degrees", kAttitude},
-    {"Gyro", "", kGyro},
-    {"Accelerometer", "", kAccelerometer},
-    {"Magnetometer", "", kMagnetometer},
+    {"Attitude", "Attitude (\u00B0)", kAttitude},
+    {"Gyro", "Gyro", kGyro},
+    {"Accelerometer", "Accelerometer", kAccelerometer},
+    {"Magnetometer", "Magnetometer", kMagnetometer},
     {"Altitude and climb rate", "cm, cm/s", kAltitude},
-    {"Battery voltage", "volts", kBattery},
-    {"RC channels 1\u20136", "", kChannels},
-    {"Motors 1\u20138", "", kMotors},
+    {"Battery voltage", "Battery (V)", kBattery},
+    {"RC channels 1\u20136", "RC channels", kChannels},
+    {"Motors 1\u20138", "Motors", kMotors},
 };
 
 } // namespace

@@ -63,7 +63,7 @@ constexpr std::array<Group, 4> kFifthPlotChoices{Group::AltitudeAndClimb, Group:
 
 struct GroupInfo {
     const char* title;     // names the plot beside it, and the fifth plot's choice
-    const char* valueUnit; // the value axis label; empty where the telemetry names no unit
+    const char* axisLabel; // names the plot in a picture of it, with the unit where there is one
     std::span<const SeriesInfo> series;
 };
 
