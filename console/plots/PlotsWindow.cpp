@@ -36,7 +36,7 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("plotsWindow"));
     setWindowTitle(QStringLiteral("Plots"));
-    resize(960, 820);
+    resize(900, 760);
     BuildMenu();
 
     auto* central = new QWidget(this);

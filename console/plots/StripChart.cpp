@@ -2,6 +2,10 @@
 
 #include <qcustomplot.h>
 
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -13,60 +17,63 @@ namespace {
 // Every chart of a window leaves the same room for its value labels and its
 // legend, so that the time axes of stacked charts line up.
 constexpr int ValueAxisRoom = 64;
-constexpr int LegendWidth = 92;
+constexpr int LegendWidth = 132;
+constexpr int LastTickLabelRoom = 12;
+constexpr QSize SwatchSize(12, 12);
 
-const QColor HiddenSeriesText(150, 150, 150);
+// A short thick line in the series' colour, as the curve looks.
+QIcon Swatch(const QColor& colour)
+{
+    QPixmap swatch(SwatchSize);
+    swatch.fill(Qt::transparent);
+    QPainter painter(&swatch);
+    painter.fillRect(QRect(0, SwatchSize.height() / 2 - 1, SwatchSize.width(), 3), colour);
+    return QIcon(swatch);
+}
 
 } // namespace
 
-StripChart::StripChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(this))
+StripChart::StripChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(this)), legend_(new QGridLayout)
 {
-    auto* layout = new QVBoxLayout(this);
+    auto* legendColumn = new QWidget(this);
+    legendColumn->setFixedWidth(LegendWidth);
+    legendColumn->setAutoFillBackground(true); // white, as the curves' background
+    QPalette white = legendColumn->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    legendColumn->setPalette(white);
+    auto* legendLayout = new QVBoxLayout(legendColumn);
+    legendLayout->setContentsMargins(4, 4, 0, 0);
+    legend_->setSpacing(0);
+    legend_->setHorizontalSpacing(2);
+    legendLayout->addLayout(legend_);
+    legendLayout->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(plot_);
+    layout->setSpacing(0);
+    layout->addWidget(plot_, 1);
+    layout->addWidget(legendColumn);
 
-    // Many samples a second: plain lines, no antialiasing, no redraws of their own.
+    // Many samples a second: plain one-pixel lines, no antialiasing, one paint
+    // buffer (the overlay layer would add a second, always empty), and the
+    // library's own legend left out. Curves go to the paint engine as one
+    // polyline each: the library's "fast polylines" hint, which hands it every
+    // segment as a line of its own, costs several times as much for thin lines.
     plot_->setAntialiasedElements(QCP::aeNone);
     plot_->setNotAntialiasedElements(QCP::aeAll);
-    plot_->setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
+    plot_->setPlottingHints(QCP::phCacheLabels);
     plot_->setNoAntialiasingOnDrag(true);
+    plot_->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+    plot_->setAutoAddPlottableToLegend(false);
+    plot_->legend->setVisible(false);
 
     QCPAxisRect* rect = plot_->axisRect();
     rect->setAutoMargins(QCP::msTop | QCP::msBottom);
-    rect->setMargins(QMargins(ValueAxisRoom, 0, 6, 0));
+    rect->setMargins(QMargins(ValueAxisRoom, 0, LastTickLabelRoom, 0));
     rect->setRangeDrag(Qt::Horizontal | Qt::Vertical);
     rect->setRangeZoom(Qt::Horizontal | Qt::Vertical);
     plot_->xAxis->setRange(0, 10);
     plot_->yAxis->setRange(-1, 1);
 
-    // The legend in a column of its own right of the curves, where it hides none,
-    // its entries packed at the top over an empty cell that takes the rest.
-    rect->insetLayout()->take(plot_->legend);
-    auto* side = new QCPLayoutGrid;
-    plot_->plotLayout()->addElement(0, 1, side);
-    plot_->plotLayout()->setColumnStretchFactor(1, 0.001);
-    side->addElement(0, 0, plot_->legend);
-    side->addElement(1, 0, new QCPLayoutElement(plot_));
-    side->setRowStretchFactor(0, 0.001);
-    side->setMinimumSize(LegendWidth, 0);
-    side->setMaximumSize(LegendWidth, QWIDGETSIZE_MAX);
-    plot_->legend->setBorderPen(Qt::NoPen);
-    plot_->legend->setBrush(Qt::NoBrush);
-    plot_->legend->setRowSpacing(0);
-    plot_->legend->setVisible(true);
-
-    connect(plot_, &QCustomPlot::legendClick, this,
-            [this](QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent*) {
-                auto* entry = qobject_cast<QCPPlottableLegendItem*>(item);
-                if (!entry)
-                    return;
-                for (int i = 0; i < seriesCount(); ++i)
-                    if (graph(i) == entry->plottable()) {
-                        setSeriesVisible(i, !seriesVisible(i));
-                        requestRedraw();
-                        emit seriesToggled(i, seriesVisible(i));
-                    }
-            });
     connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             [this](const QCPRange& range) {
                 if (!settingRange_)
@@ -81,14 +88,49 @@ QCPGraph* StripChart::graph(int series) const { return plot_->graph(series); }
 
 int StripChart::addSeries(const QString& name, const QColor& colour)
 {
-    QCPGraph* graph = plot_->addGraph();
-    graph->setName(name);
-    graph->setPen(QPen(colour, 1));
-    graph->setAdaptiveSampling(true);
-    return plot_->graphCount() - 1;
+    QCPGraph* curve = plot_->addGraph();
+    curve->setName(name);
+    curve->setPen(QPen(colour, 1));
+    curve->setAdaptiveSampling(true);
+    const int series = plot_->graphCount() - 1;
+
+    auto* entry = new QCheckBox(name, this);
+    entry->setObjectName(QStringLiteral("legend ") + name);
+    entry->setChecked(true);
+    entry->setIcon(Swatch(colour));
+    entry->setIconSize(SwatchSize);
+    entry->setToolTip(QStringLiteral("Show or hide %1").arg(name));
+    connect(entry, &QCheckBox::toggled, this, [this, series, curve](bool visible) {
+        if (curve->visible() == visible)
+            return;
+        curve->setVisible(visible);
+        requestRedraw();
+        emit seriesToggled(series, visible);
+    });
+    legendEntries_.push_back(entry);
+    placeLegendEntries();
+    return series;
 }
 
-void StripChart::removeAllSeries() { plot_->clearGraphs(); }
+// One column for up to four entries, two for more, so that eight fit the
+// height of a strip.
+void StripChart::placeLegendEntries()
+{
+    const int columns = legendEntries_.size() > 4 ? 2 : 1;
+    const int rows = int(legendEntries_.size() + columns - 1) / columns;
+    for (QAbstractButton* entry : legendEntries_)
+        legend_->removeWidget(entry);
+    for (std::size_t i = 0; i < legendEntries_.size(); ++i)
+        legend_->addWidget(legendEntries_[i], int(i) % rows, int(i) / rows);
+}
+
+void StripChart::removeAllSeries()
+{
+    plot_->clearGraphs();
+    for (QAbstractButton* entry : legendEntries_)
+        delete entry;
+    legendEntries_.clear();
+}
 
 int StripChart::seriesCount() const { return plot_->graphCount(); }
 
@@ -97,17 +139,13 @@ QString StripChart::seriesName(int series) const { return graph(series)->name();
 void StripChart::setSeriesVisible(int series, bool visible)
 {
     graph(series)->setVisible(visible);
-    if (QCPPlottableLegendItem* entry = plot_->legend->itemWithPlottable(graph(series)))
-        entry->setTextColor(visible ? Qt::black : HiddenSeriesText);
+    QSignalBlocker quiet(legendEntries_[std::size_t(series)]);
+    legendEntries_[std::size_t(series)]->setChecked(visible);
 }
 
 bool StripChart::seriesVisible(int series) const { return graph(series)->visible(); }
 
-QPoint StripChart::legendEntryCentre(int series) const
-{
-    QCPPlottableLegendItem* entry = plot_->legend->itemWithPlottable(graph(series));
-    return entry ? plot_->mapTo(this, entry->outerRect().center()) : QPoint();
-}
+QAbstractButton* StripChart::legendEntry(int series) const { return legendEntries_[std::size_t(series)]; }
 
 void StripChart::appendSamples(int series, std::span<const double> times, std::span<const double> values)
 {
@@ -193,6 +231,6 @@ void StripChart::setMouseNavigation(bool on)
 
 void StripChart::requestRedraw() { plot_->replot(QCustomPlot::rpQueuedReplot); }
 
-QImage StripChart::picture() { return plot_->toPixmap(plot_->width(), plot_->height()).toImage(); }
+QImage StripChart::picture() { return grab().toImage(); }
 
 } // namespace plots

@@ -3,6 +3,10 @@
 // switches each curve on and off. The plotting library stays behind this class
 // (only StripChart.cpp includes it), so it could be swapped for another.
 //
+// The legend is a column of check boxes beside the curves rather than drawn
+// into them: it is painted only when it changes, not with every scroll of the
+// curves, and it can be used from the keyboard and read by a screen reader.
+//
 // A chart holds its own copy of the samples it draws; its owner appends new
 // ones and drops old ones, and asks for a redraw, which happens on a later pass
 // of the event loop, merged with any other asked for meanwhile.
@@ -12,10 +16,13 @@
 #include <QWidget>
 
 #include <span>
+#include <vector>
 #include <utility>
 
+class QAbstractButton;
 class QCustomPlot;
 class QCPGraph;
+class QGridLayout;
 
 namespace plots {
 
@@ -32,8 +39,8 @@ public:
     QString seriesName(int series) const;
     void setSeriesVisible(int series, bool visible);
     bool seriesVisible(int series) const;
-    // The middle of the series' entry in the legend, in chart coordinates.
-    QPoint legendEntryCentre(int series) const;
+    // The series' entry in the legend: checked while the series is shown.
+    QAbstractButton* legendEntry(int series) const;
 
     // --- samples (times in order, after those already held) ---
     void appendSamples(int series, std::span<const double> times, std::span<const double> values);
@@ -72,8 +79,11 @@ signals:
 
 private:
     QCPGraph* graph(int series) const;
+    void placeLegendEntries();
 
     QCustomPlot* plot_;
+    QGridLayout* legend_;
+    std::vector<QAbstractButton*> legendEntries_;
     int redraws_ = 0;
     bool settingRange_ = false;
 };

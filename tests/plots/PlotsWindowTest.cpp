@@ -4,6 +4,7 @@
 
 #include "EventLoopWait.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,23 +176,20 @@ TEST_F(PlotsOnPty, TheLegendSwitchesASeriesOffAndOnAndTheChoiceIsKept)
     Send({ReceiverTelemetry{0, 10, 90, 10}});
     WaitForRedraw();
     plots::StripChart* chart = motors->chart();
-    const auto clickLegend = [&](int series) {
-        QWidget* canvas = chart->findChild<QWidget*>();
-        QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->mapFrom(chart, chart->legendEntryCentre(series)));
-    };
+    const auto clickLegend = [&](int series) { QTest::mouseClick(chart->legendEntry(series), Qt::LeftButton); };
     const auto fullRange = chart->valueRange();
     clickLegend(0); // M1, the higher
     EXPECT_FALSE(chart->seriesVisible(0));
+    EXPECT_FALSE(chart->legendEntry(0)->isChecked());
     EXPECT_TRUE(chart->seriesVisible(1));
     Send({ReceiverTelemetry{0, 10, 90, 10}});
     WaitForRedraw();
     EXPECT_LT(chart->valueRange().second, fullRange.second) << "a series switched off still scales the plot";
 
     RowShowing(Group::Battery);
-    MarkRedraws();
     RowShowing(Group::Motors);
-    WaitForRedraw(4);
     EXPECT_FALSE(chart->seriesVisible(0)) << "the choice was lost with the fifth plot's";
+    EXPECT_FALSE(chart->legendEntry(0)->isChecked());
     clickLegend(0);
     EXPECT_TRUE(chart->seriesVisible(0));
 }
@@ -270,7 +268,7 @@ TEST_F(PlotsOnPty, SavesThePlotsAsAPngPicture)
     for (int i = 0; i < plots::PlotsWindow::RowCount; ++i) {
         QSet<QRgb> colours;
         for (int y = top; y < top + Chart(i)->height(); ++y)
-            for (int x = 0; x < picture.width() - 100; ++x)
+            for (int x = 0; x < picture.width() - 140; ++x)
                 colours.insert(picture.pixel(x, y) & 0xFFFFFF);
         for (std::size_t s = 0; s < std::size_t(Chart(i)->seriesCount()); ++s)
             EXPECT_TRUE(colours.contains(plots::SeriesColour(s).rgb() & 0xFFFFFF)) << "plot " << i << " series " << s;
