@@ -1,0 +1,309 @@
+// What the plots window costs flightdesk: the CPU share of the connected
+// console at the full line rate (1280 frames/s through a real pseudo-terminal,
+// every quantity of every frame moving), without and with the plots window open
+// with all its series on, and the memory after ten minutes of the 60 s window.
+// Targets: under 10 % of one core with the plots open, under 80 MB.
+//
+// It draws on a private Xvfb with Qt's xcb platform when Xvfb is installed (the
+// cost of a real display server's round trips and pixel transfers included),
+// and on the offscreen platform otherwise; the report's context says which.
+// --platform=offscreen or --platform=xcb forces one.
+#include "ConsoleSession.h"
+#include "MainWindow.h"
+#include "Messages.h"
+#include "PlotRow.h"
+#include "PlotsWindow.h"
+#include "PrivateDisplay.h"
+#include "PtyPair.h"
+#include "StripChart.h"
+#include "TelemetryCodec.h"
+#include "TelemetryDecoder.h"
+#include "TelemetryDisplay.h"
+#include "TelemetryFrame.h"
+#include "WidgetsLook.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+constexpr double LineRateFramesPerSecond = 115200.0 / 10 / 9;
+
+// Every frame type in turn, every word moving, as in the console benchmark's
+// harsher stream.
+std::vector<std::uint8_t> EverythingMoves(int frames)
+{
+    std::vector<std::uint8_t> stream;
+    stream.reserve(std::size_t(frames) * 9);
+    for (int i = 0; i < frames; ++i) {
+        const std::uint8_t type = static_cast<std::uint8_t>(0xA0 + i % 13);
+        protocol::TelemetryFrame frame = protocol::TelemetryFrame::OfType(type);
+        const double t = i / LineRateFramesPerSecond;
+        auto wave = [t](double centre, double amplitude, double hz) {
+            return static_cast<std::uint16_t>(centre + amplitude * std::sin(2 * 3.14159 * hz * t));
+        };
+        frame.setWord(0, wave(18000, 2500, 0.7));
+        frame.setWord(1, wave(18000, 1500, 0.5));
+        frame.setWord(2, wave(18000, 9000, 0.1));
+        if (type == 0xA4 || type == 0xAA || type == 0xAB) {
+            frame.setPayload(2, static_cast<std::uint8_t>(i / 13 % 8));
+            frame.setPayload(3, 12);
+            frame.setPayload(1, static_cast<std::uint8_t>(i / 13 % 3));
+        }
+        stream.insert(stream.end(), frame.bytes.begin(), frame.bytes.end());
+    }
+    return stream;
+}
+
+std::int64_t NowUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double CpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Resident and peak resident memory of the process, MB.
+std::pair<double, double> ResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    double rss = 0, peak = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                rss = line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+            if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+        }
+    return {rss, peak};
+}
+
+// flightdesk as it runs: the console window, whose receive path hands every
+// decoded frame to the plots window as well.
+struct Flightdesk {
+    explicit Flightdesk(bool plotsOpen)
+        : session(serial::PortDiscovery({}, [] { return std::vector<std::string>{}; })), form(session)
+    {
+        form.show();
+        form.Comm1->OnReceiveData = [this](platform::TObject*) {
+            session.ReceiveBuffer = form.Comm1->ReadInputByte();
+            const std::int64_t timeUs = NowUs();
+            for (const std::uint8_t byte : session.ReceiveBuffer)
+                session.Decoder.push(byte, [&](const protocol::Telemetry& t) {
+                    console::ShowTelemetry(form, t);
+                    plots.AddFrame(timeUs, t);
+                });
+        };
+        if (plotsOpen) {
+            plots.show();
+            // The fifth plot's largest choice: all eight motors.
+            plots.Row(plots::PlotsWindow::RowCount - 1)->choice()->setCurrentIndex(3);
+        }
+        QCoreApplication::processEvents();
+    }
+    console::ConsoleSession session;
+    console::TForm1 form;
+    plots::PlotsWindow plots;
+};
+
+void RunEventLoopFor(double seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+enum Plots { PlotsClosed = 0, PlotsOpen = 1 };
+
+// The console connected to a pty while another thread plays the controller at
+// the line rate: the CPU time of the window's thread, and of the whole process
+// less the controller's thread, over the wall time.
+void BM_ConsoleAtLineRate(benchmark::State& state)
+{
+    platform::MessageCapture noBoxes;
+    serialtest::PtyPair pty;
+    Flightdesk app(state.range(0) == PlotsOpen);
+    app.session.Ports = serial::PortDiscovery({pty.slavePath()}, [] { return std::vector<std::string>{}; });
+    app.form.bsSkinButton1Click(nullptr);
+    app.form.bsSkinButton2Click(nullptr);
+    if (!app.form.Comm1->PortOpen()) {
+        state.SkipWithError("the pty did not open");
+        return;
+    }
+    state.SetLabel(state.range(0) == PlotsOpen ? "plots open, 20 curves" : "plots closed");
+    const double warmUpSeconds = 1.0;
+    const double seconds = 6.0;
+    const int frameCount = int(LineRateFramesPerSecond * (warmUpSeconds + seconds + 1)) + 13;
+    const std::vector<std::uint8_t> stream = EverythingMoves(frameCount);
+    for (auto _ : state) {
+        std::atomic<bool> done{false};
+        std::atomic<double> controllerCpu{0};
+        std::atomic<bool> measuring{false};
+        std::thread controller([&] {
+            const auto start = std::chrono::steady_clock::now();
+            std::size_t sentFrames = 0;
+            double cpuAtStart = 0;
+            while (!done) {
+                if (measuring && cpuAtStart == 0)
+                    cpuAtStart = CpuSeconds(RUSAGE_THREAD);
+                const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const std::size_t due = std::min(stream.size() / 9, std::size_t(elapsed * LineRateFramesPerSecond));
+                if (due > sentFrames) {
+                    pty.writeMaster({stream.begin() + 9 * sentFrames, stream.begin() + 9 * due});
+                    sentFrames = due;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            controllerCpu = CpuSeconds(RUSAGE_THREAD) - cpuAtStart;
+        });
+        RunEventLoopFor(warmUpSeconds);
+        const int redrawsBefore = app.plots.Row(0)->chart()->redrawCount();
+        measuring = true;
+        const double threadBefore = CpuSeconds(RUSAGE_THREAD);
+        const double processBefore = CpuSeconds(RUSAGE_SELF);
+        const auto wallBefore = std::chrono::steady_clock::now();
+        RunEventLoopFor(seconds);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        const double thread = CpuSeconds(RUSAGE_THREAD) - threadBefore;
+        const double process = CpuSeconds(RUSAGE_SELF) - processBefore;
+        done = true;
+        controller.join();
+        state.counters["cpu % GUI thread"] = 100.0 * thread / wall;
+        state.counters["cpu % flightdesk"] = 100.0 * (process - controllerCpu) / wall;
+        state.counters["plot redraws/s"] = (app.plots.Row(0)->chart()->redrawCount() - redrawsBefore) / wall;
+    }
+    app.form.bsSkinButton2Click(nullptr);
+    state.counters["peak RSS MB"] = ResidentMb().second;
+}
+BENCHMARK(BM_ConsoleAtLineRate)
+    ->Arg(PlotsClosed)
+    ->Arg(PlotsOpen)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One second of flight at the line rate drawn by the plots window alone, all
+// its series on, with the redraws a live second has (RedrawsPerSecond): the
+// CPU time of that work, without the event loop's waiting and the console's
+// own display. On a shared machine this is the steadier figure.
+void BM_OneSecondOfFlightPlotted(benchmark::State& state)
+{
+    plots::PlotsWindow window;
+    window.show();
+    window.Row(plots::PlotsWindow::RowCount - 1)->choice()->setCurrentIndex(3); // eight motors
+    QCoreApplication::processEvents();
+    protocol::TelemetryDecoder decoder;
+    const int framesPerSecond = int(LineRateFramesPerSecond);
+    const std::vector<std::uint8_t> stream = EverythingMoves(framesPerSecond * 11);
+    const std::int64_t frameUs = std::int64_t(1e6 / LineRateFramesPerSecond);
+    const int framesPerRedraw = framesPerSecond / plots::PlotsWindow::RedrawsPerSecond;
+    plots::StripChart* chart = window.Row(0)->chart();
+    std::int64_t timeUs = 0;
+    std::size_t next = 0;
+    // Plays the next `seconds` of the stream, waiting after each redraw's worth of
+    // frames until the window has drawn them.
+    auto play = [&](int seconds) {
+        int frames = 0;
+        for (; next < stream.size() && frames < framesPerSecond * seconds; ++next)
+            decoder.push(stream[next], [&](const protocol::Telemetry& t) {
+                window.AddFrame(timeUs += frameUs, t);
+                if (++frames % framesPerRedraw == 0) {
+                    const int drawn = chart->redrawCount();
+                    while (chart->redrawCount() == drawn)
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                }
+            });
+        if (next >= stream.size())
+            next = 0;
+    };
+    play(10); // a full 10 s window first
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = CpuSeconds(RUSAGE_THREAD);
+        play(1);
+        cpu += CpuSeconds(RUSAGE_THREAD) - before;
+    }
+    state.counters["cpu % of one core"] = 100.0 * cpu / double(state.iterations());
+}
+BENCHMARK(BM_OneSecondOfFlightPlotted)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Ten minutes of the line rate through the console and the plots window (60 s
+// window, every series buffered), fed faster than real time: frames carry the
+// times they would have arrived at, and the event loop runs after every tick's
+// worth of them, so the plots redraw as they do live (paced by the wall clock,
+// thus with more frames between two redraws than live). Memory depends on how
+// many samples are held, not on how fast they came, so the figure stands for
+// ten real minutes.
+void BM_MemoryAfterTenMinutesOfTheLongestWindow(benchmark::State& state)
+{
+    Flightdesk app(true);
+    app.plots.SetTimeWindowSeconds(60);
+    const int framesPerMinute = int(LineRateFramesPerSecond * 60);
+    const std::vector<std::uint8_t> minute = EverythingMoves(framesPerMinute);
+    const std::int64_t frameUs = std::int64_t(1e6 / LineRateFramesPerSecond);
+    for (auto _ : state) {
+        std::int64_t timeUs = 0;
+        double rssAfterOneMinute = 0;
+        for (int m = 0; m < 10; ++m) {
+            std::int64_t frames = 0;
+            for (const std::uint8_t byte : minute)
+                app.session.Decoder.push(byte, [&](const protocol::Telemetry& t) {
+                    console::ShowTelemetry(app.form, t);
+                    app.plots.AddFrame(timeUs += frameUs, t);
+                    if (++frames % 12 == 0)
+                        QCoreApplication::processEvents();
+                });
+            if (m == 0)
+                rssAfterOneMinute = ResidentMb().first;
+        }
+        const auto [rss, peak] = ResidentMb();
+        state.counters["RSS after 1 min MB"] = rssAfterOneMinute;
+        state.counters["RSS after 10 min MB"] = rss;
+        state.counters["peak RSS MB"] = peak;
+    }
+}
+BENCHMARK(BM_MemoryAfterTenMinutesOfTheLongestWindow)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const benchsupport::PrivateDisplay display(benchsupport::TakePlatformArgument(argc, argv));
+    if (!display.ok()) {
+        std::fprintf(stderr, "%s\n", display.description().c_str());
+        return 1;
+    }
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        platform::ApplyLook(app);
+        benchmark::AddCustomContext("platform", display.description());
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    return status;
+}
