@@ -296,7 +296,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", display.description().c_str());
         return 1;
     }
-    int status = 0;
     {
         QApplication app(argc, argv);
         platform::ApplyLook(app);
@@ -304,6 +303,6 @@ int main(int argc, char** argv)
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-    }
-    return status;
+    } // the application goes before its display
+    return 0;
 }

@@ -21,11 +21,14 @@ constexpr int ControlsWidth = 150;
 // Samples just before the time range are kept, so a curve enters from the edge.
 constexpr double KeptBeforeRange = 1.0;
 
+// While the range is automatic, the boxes say so instead of showing a number.
 QDoubleSpinBox* RangeBox(QWidget* parent)
 {
     auto* box = new QDoubleSpinBox(parent);
     box->setRange(-1e6, 1e6);
     box->setDecimals(2);
+    box->setSpecialValueText(QStringLiteral("auto"));
+    box->setValue(box->minimum());
     box->setEnabled(false);
     box->setKeyboardTracking(false);
     return box;
@@ -177,12 +180,14 @@ void PlotRow::onAutoRangeToggled(bool on)
 {
     low_->setEnabled(!on);
     high_->setEnabled(!on);
+    QSignalBlocker quietLow(low_), quietHigh(high_);
     if (!on) {
         const auto [low, high] = chart_->valueRange();
-        QSignalBlocker quietLow(low_), quietHigh(high_);
         low_->setValue(low);
         high_->setValue(high);
     } else {
+        low_->setValue(low_->minimum());
+        high_->setValue(high_->minimum());
         const auto [from, to] = chart_->timeRange();
         chart_->fitValueRange(from, to);
     }

@@ -275,6 +275,7 @@ TEST_F(PlotsOnPty, SavesThePlotsAsAPngPicture)
         top += Chart(i)->height();
     }
     EXPECT_TRUE(picture.save(QStringLiteral(FD_PLOTS_PNG))) << FD_PLOTS_PNG;
+    EXPECT_TRUE(window->grab().save(QStringLiteral(FD_PLOTS_WINDOW_PNG))) << FD_PLOTS_WINDOW_PNG;
 
     // The File menu saves with Ctrl+S.
     EXPECT_EQ(window->SaveAction()->shortcut(), QKeySequence(QKeySequence::Save));
