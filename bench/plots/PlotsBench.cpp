@@ -8,8 +8,11 @@
 // cost of a real display server's round trips and pixel transfers included),
 // and on the offscreen platform otherwise; the report's context says which.
 // --platform=offscreen or --platform=xcb forces one.
+#include "ConsoleFrame.h"
+#include "ConsoleLink.h"
 #include "ConsoleSession.h"
 #include "MainWindow.h"
+#include "PlotsFeed.h"
 #include "Messages.h"
 #include "PlotRow.h"
 #include "PlotsWindow.h"
@@ -18,7 +21,6 @@
 #include "StripChart.h"
 #include "TelemetryCodec.h"
 #include "TelemetryDecoder.h"
-#include "TelemetryDisplay.h"
 #include "TelemetryFrame.h"
 #include "WidgetsLook.h"
 
@@ -68,13 +70,6 @@ std::vector<std::uint8_t> EverythingMoves(int frames)
     return stream;
 }
 
-std::int64_t NowUs()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 double CpuSeconds(int who)
 {
     rusage usage{};
@@ -97,32 +92,25 @@ std::pair<double, double> ResidentMb()
     return {rss, peak};
 }
 
-// flightdesk as it runs: the console window, whose receive path hands every
-// decoded frame to the plots window as well.
+// flightdesk as it runs: the console's window, and the plots window opened as
+// View → Plots opens it, fed by the console link.
 struct Flightdesk {
     explicit Flightdesk(bool plotsOpen)
-        : session(serial::PortDiscovery({}, [] { return std::vector<std::string>{}; })), form(session)
+        : session(serial::PortDiscovery({}, [] { return std::vector<std::string>{}; })), frame(session)
     {
-        form.show();
-        form.Comm1->OnReceiveData = [this](platform::TObject*) {
-            session.ReceiveBuffer = form.Comm1->ReadInputByte();
-            const std::int64_t timeUs = NowUs();
-            for (const std::uint8_t byte : session.ReceiveBuffer)
-                session.Decoder.push(byte, [&](const protocol::Telemetry& t) {
-                    console::ShowTelemetry(form, t);
-                    plots.AddFrame(timeUs, t);
-                });
-        };
+        frame.show();
         if (plotsOpen) {
-            plots.show();
+            plots = console::ShowPlotsWindow(*frame.Form1->Link, &frame);
             // The fifth plot's largest choice: all eight motors.
-            plots.Row(plots::PlotsWindow::RowCount - 1)->choice()->setCurrentIndex(3);
+            plots->Row(plots::PlotsWindow::RowCount - 1)->choice()->setCurrentIndex(3);
         }
         QCoreApplication::processEvents();
     }
+    int Redraws() const { return plots ? plots->Row(0)->chart()->redrawCount() : 0; }
+
     console::ConsoleSession session;
-    console::TForm1 form;
-    plots::PlotsWindow plots;
+    console::ConsoleFrame frame;
+    plots::PlotsWindow* plots = nullptr;
 };
 
 void RunEventLoopFor(double seconds)
@@ -142,10 +130,12 @@ void BM_ConsoleAtLineRate(benchmark::State& state)
     platform::MessageCapture noBoxes;
     serialtest::PtyPair pty;
     Flightdesk app(state.range(0) == PlotsOpen);
-    app.session.Ports = serial::PortDiscovery({pty.slavePath()}, [] { return std::vector<std::string>{}; });
-    app.form.bsSkinButton1Click(nullptr);
-    app.form.bsSkinButton2Click(nullptr);
-    if (!app.form.Comm1->PortOpen()) {
+    console::TForm1& form = *app.frame.Form1;
+    app.session.Ports.SetDiscovery(
+        serial::PortDiscovery({pty.slavePath()}, [] { return std::vector<std::string>{}; }));
+    form.bsSkinButton1Click(nullptr);
+    form.bsSkinButton2Click(nullptr);
+    if (!form.Comm1->PortOpen()) {
         state.SkipWithError("the pty did not open");
         return;
     }
@@ -176,7 +166,7 @@ void BM_ConsoleAtLineRate(benchmark::State& state)
             controllerCpu = CpuSeconds(RUSAGE_THREAD) - cpuAtStart;
         });
         RunEventLoopFor(warmUpSeconds);
-        const int redrawsBefore = app.plots.Row(0)->chart()->redrawCount();
+        const int redrawsBefore = app.Redraws();
         measuring = true;
         const double threadBefore = CpuSeconds(RUSAGE_THREAD);
         const double processBefore = CpuSeconds(RUSAGE_SELF);
@@ -189,9 +179,9 @@ void BM_ConsoleAtLineRate(benchmark::State& state)
         controller.join();
         state.counters["cpu % GUI thread"] = 100.0 * thread / wall;
         state.counters["cpu % flightdesk"] = 100.0 * (process - controllerCpu) / wall;
-        state.counters["plot redraws/s"] = (app.plots.Row(0)->chart()->redrawCount() - redrawsBefore) / wall;
+        state.counters["plot redraws/s"] = (app.Redraws() - redrawsBefore) / wall;
     }
-    app.form.bsSkinButton2Click(nullptr);
+    form.bsSkinButton2Click(nullptr);
     state.counters["peak RSS MB"] = ResidentMb().second;
 }
 BENCHMARK(BM_ConsoleAtLineRate)
@@ -212,7 +202,7 @@ BENCHMARK(BM_ConsoleAtLineRate)
 void BM_OneSecondOfFlightPlotted(benchmark::State& state)
 {
     plots::PlotsWindow window;
-    window.show();
+    window.show(); // fed directly: no console, no link
     window.Row(plots::PlotsWindow::RowCount - 1)->choice()->setCurrentIndex(3); // eight motors
     QCoreApplication::processEvents();
     protocol::TelemetryDecoder decoder;
@@ -250,32 +240,30 @@ void BM_OneSecondOfFlightPlotted(benchmark::State& state)
 }
 BENCHMARK(BM_OneSecondOfFlightPlotted)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// Ten minutes of the line rate through the console and the plots window (60 s
-// window, every series buffered), fed faster than real time: frames carry the
-// times they would have arrived at, and the event loop runs after every tick's
-// worth of them, so the plots redraw as they do live (paced by the wall clock,
-// thus with more frames between two redraws than live). Memory depends on how
-// many samples are held, not on how fast they came, so the figure stands for
-// ten real minutes.
+// Ten minutes of the line rate through the console link to the console window
+// and the plots window (60 s window, every series buffered), fed faster than
+// real time as a replay feeds it: a tick's worth of frames at a time, with the
+// times they would have arrived at, the event loop running after each, so the
+// plots redraw as they do live (paced by the wall clock, thus with more frames
+// between two redraws than live). Memory depends on how many samples are held,
+// not on how fast they came, so the figure stands for ten real minutes.
 void BM_MemoryAfterTenMinutesOfTheLongestWindow(benchmark::State& state)
 {
     Flightdesk app(true);
-    app.plots.SetTimeWindowSeconds(60);
-    const int framesPerMinute = int(LineRateFramesPerSecond * 60);
-    const std::vector<std::uint8_t> minute = EverythingMoves(framesPerMinute);
-    const std::int64_t frameUs = std::int64_t(1e6 / LineRateFramesPerSecond);
+    app.plots->SetTimeWindowSeconds(60);
+    console::ConsoleLink& link = *app.frame.Form1->Link;
+    const int framesPerTick = 12;
+    const std::vector<std::uint8_t> minute = EverythingMoves(int(LineRateFramesPerSecond * 60));
+    const std::size_t tickBytes = framesPerTick * protocol::kTelemetryFrameSize;
+    const std::int64_t tickUs = std::int64_t(framesPerTick * 1e6 / LineRateFramesPerSecond);
     for (auto _ : state) {
         std::int64_t timeUs = 0;
         double rssAfterOneMinute = 0;
         for (int m = 0; m < 10; ++m) {
-            std::int64_t frames = 0;
-            for (const std::uint8_t byte : minute)
-                app.session.Decoder.push(byte, [&](const protocol::Telemetry& t) {
-                    console::ShowTelemetry(app.form, t);
-                    app.plots.AddFrame(timeUs += frameUs, t);
-                    if (++frames % 12 == 0)
-                        QCoreApplication::processEvents();
-                });
+            for (std::size_t at = 0; at < minute.size(); at += tickBytes) {
+                link.Feed(timeUs += tickUs, std::span(minute).subspan(at, std::min(tickBytes, minute.size() - at)));
+                QCoreApplication::processEvents();
+            }
             if (m == 0)
                 rssAfterOneMinute = ResidentMb().first;
         }

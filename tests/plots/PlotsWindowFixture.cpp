@@ -6,38 +6,32 @@
 #include <QComboBox>
 #include <QTest>
 
-#include <chrono>
-
 namespace plotstest {
 
 using serialtest::WaitUntil;
 
 void PlotsOnPty::SetUp()
 {
-    window = std::make_unique<plots::PlotsWindow>();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     comm = std::make_unique<serial::TComm>();
     comm->SetBaudRate(115200);
     comm->SetRThreshold(1);
-    comm->SetDevicePath(pty.slavePath());
-    comm->OnReceiveData = [this](platform::TObject*) {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        const std::int64_t timeUs = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
-        decoder.push(comm->ReadInputByte(), [&](const protocol::Telemetry& frame) {
-            AddFrame(timeUs, frame);
-            ++framesDecoded;
-        });
-    };
-    comm->SetPortOpen(true);
-    ASSERT_TRUE(comm->PortOpen()) << ::testing::PrintToString(capture.texts());
+    link = std::make_unique<console::ConsoleLink>(session, *comm);
+    comm->OnReceiveData = [this](platform::TObject*) { link->ReceiveFromPort(); };
+    ASSERT_TRUE(link->Connect(serial::PortInfo::OfPath(pty.slavePath())))
+        << ::testing::PrintToString(capture.texts());
+    consoleWindow = std::make_unique<QWidget>();
+    window = console::ShowPlotsWindow(*link, consoleWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // After the window's own tap: every frame the window took is noted.
+    link->AddFrameTap([this](std::int64_t, const protocol::Telemetry&) { MarkRedraws(); });
 }
 
 void PlotsOnPty::TearDown()
 {
-    if (comm && comm->PortOpen())
-        comm->SetPortOpen(false);
-    window.reset();
+    if (link)
+        link->Disconnect();
+    consoleWindow.reset();
+    link.reset();
 }
 
 std::uint64_t PlotsOnPty::RowsTaken() const
@@ -49,22 +43,38 @@ std::uint64_t PlotsOnPty::RowsTaken() const
     return rows;
 }
 
-void PlotsOnPty::Send(const std::vector<protocol::Telemetry>& frames)
+std::uint64_t PlotsOnPty::FramesDecoded() const
+{
+    std::uint64_t frames = 0;
+    for (const std::uint64_t count : link->Statistics().frames)
+        frames += count;
+    return frames;
+}
+
+namespace {
+
+std::vector<std::uint8_t> Encoded(const std::vector<protocol::Telemetry>& frames)
 {
     std::vector<std::uint8_t> bytes;
     for (const protocol::Telemetry& frame : frames) {
         const auto encoded = protocol::EncodeTelemetry(frame);
         bytes.insert(bytes.end(), encoded.bytes.begin(), encoded.bytes.end());
     }
-    const std::uint64_t expected = framesDecoded + frames.size();
-    pty.writeMaster(bytes);
-    ASSERT_TRUE(WaitUntil([&] { return framesDecoded >= expected; })) << "the frames did not reach the window";
+    return bytes;
 }
 
-void PlotsOnPty::AddFrame(std::int64_t timeUs, const protocol::Telemetry& frame)
+} // namespace
+
+void PlotsOnPty::Send(const std::vector<protocol::Telemetry>& frames)
 {
-    window->AddFrame(timeUs, frame);
-    MarkRedraws();
+    const std::uint64_t expected = FramesDecoded() + frames.size();
+    pty.writeMaster(Encoded(frames));
+    ASSERT_TRUE(WaitUntil([&] { return FramesDecoded() >= expected; })) << "the link did not decode the frames";
+}
+
+void PlotsOnPty::Replay(std::int64_t timeUs, const std::vector<protocol::Telemetry>& frames)
+{
+    link->Feed(timeUs, Encoded(frames));
 }
 
 void PlotsOnPty::MarkRedraws()

@@ -1,15 +1,20 @@
 #pragma once
-// The plots window on the offscreen platform, fed as the console feeds it: the
-// test plays the controller on a pseudo-terminal, TComm polls the other end,
-// the decoder finds the frames and each goes to the window with its receive time.
+// The plots window on the offscreen platform, fed as flightdesk feeds it: the
+// test plays the controller on a pseudo-terminal, the console link reads the
+// other end through TComm and hands every decoded frame, with its receive time,
+// to the window it opened for View → Plots. A replay goes through the same link.
 #include "Comm.h"
+#include "ConsoleLink.h"
+#include "ConsoleSession.h"
 #include "Messages.h"
 #include "PlotRow.h"
+#include "PlotsFeed.h"
 #include "PlotsWindow.h"
 #include "PtyPair.h"
 #include "StripChart.h"
 #include "Telemetry.h"
-#include "TelemetryDecoder.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -25,10 +30,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes the frames to the port and waits until they have all been handed to the window.
+    // Writes the frames to the port and waits until the link has decoded them all.
     void Send(const std::vector<protocol::Telemetry>& frames);
-    // Hands a frame to the window as the link would.
-    void AddFrame(std::int64_t timeUs, const protocol::Telemetry& frame);
+    // Feeds the frames to the link as a replay does, all at one recorded time.
+    void Replay(std::int64_t timeUs, const std::vector<protocol::Telemetry>& frames);
     // Notes how often each plot has been drawn; every frame does so too.
     void MarkRedraws();
     // Waits until every plot (or the one in `row`) has been drawn again since the last note.
@@ -40,13 +45,16 @@ protected:
     plots::PlotRow* RowShowing(Group group);
     // The rows every plotted frame has reached: all rows of all sources.
     std::uint64_t RowsTaken() const;
+    std::uint64_t FramesDecoded() const;
+    console::PlotsFeed* Feed() const { return window->findChild<console::PlotsFeed*>(); }
 
     platform::MessageCapture capture;
     serialtest::PtyPair pty;
+    console::ConsoleSession session{serial::PortDiscovery({}, [] { return std::vector<std::string>{}; })};
     std::unique_ptr<serial::TComm> comm;
-    protocol::TelemetryDecoder decoder;
-    std::uint64_t framesDecoded = 0;
-    std::unique_ptr<plots::PlotsWindow> window;
+    std::unique_ptr<console::ConsoleLink> link;
+    std::unique_ptr<QWidget> consoleWindow; // stands for the console window that owns the plots window
+    plots::PlotsWindow* window = nullptr;
 
 private:
     std::vector<int> redrawsMarked_;

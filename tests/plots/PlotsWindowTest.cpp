@@ -91,15 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
 // playing it again from the start begins a new time line.
 TEST_F(PlotsOnPty, ReplayedFramesAreDrawnAtTheirRecordedTimes)
 {
+    link->BeginReplay();
     const std::int64_t recordedStartUs = 3'600'000'000; // an hour into the recording
     for (int i = 0; i <= 200; ++i)
-        AddFrame(recordedStartUs + i * 50'000, AttitudeTelemetry{float(i), 0, 0}); // 20 a second
+        Replay(recordedStartUs + i * 50'000, {AttitudeTelemetry{float(i), 0, 0}}); // 20 a second
     WaitForRedraw();
     plots::StripChart* attitude = Chart(0);
     EXPECT_EQ(attitude->lastSample(0), std::make_pair(10.0, 200.0));
     EXPECT_EQ(attitude->timeRange(), std::make_pair(0.0, 10.0));
 
-    AddFrame(recordedStartUs + 20'000, AttitudeTelemetry{-1, 0, 0}); // played again from the start
+    Replay(recordedStartUs + 20'000, {AttitudeTelemetry{-1, 0, 0}}); // played again from the start
     WaitForRedraw();
     EXPECT_EQ(attitude->sampleCount(0), 1);
     EXPECT_EQ(attitude->lastSample(0), std::make_pair(0.0, -1.0));
@@ -108,7 +109,7 @@ TEST_F(PlotsOnPty, ReplayedFramesAreDrawnAtTheirRecordedTimes)
 TEST_F(PlotsOnPty, ScrollsToKeepTheChosenTimeWindowUpToTheNewestFrame)
 {
     for (int i = 0; i <= 700; ++i)
-        AddFrame(i * 100'000, GyroTelemetry{float(i), 0, 0}); // 70 s at 10 a second
+        Replay(i * 100'000, {GyroTelemetry{float(i), 0, 0}}); // 70 s at 10 a second
     window->findChild<QComboBox*>(QStringLiteral("timeWindowChoice"))->setCurrentIndex(2); // 30 s
     WaitForRedraw();
     for (int i = 0; i < plots::PlotsWindow::RowCount; ++i)
@@ -229,7 +230,7 @@ TEST_F(PlotsOnPty, RedrawsAtMostThirtyTimesASecondHoweverFastFramesCome)
     const int redrawsBefore = Chart(0)->redrawCount();
     while (clock.elapsed() < 500) { // frames in a tight loop, far faster than the line
         for (int i = 0; i < 100; ++i)
-            AddFrame(timeUs += 800, AttitudeTelemetry{float(i), 0, 0});
+            Replay(timeUs += 800, {AttitudeTelemetry{float(i), 0, 0}});
         QCoreApplication::processEvents();
     }
     const double seconds = clock.elapsed() / 1000.0;
@@ -246,10 +247,10 @@ TEST_F(PlotsOnPty, SavesThePlotsAsAPngPicture)
     for (int i = 0; i < 500; ++i) { // ten seconds of flight, as a replay hands them over
         const double s = std::sin(i * 0.05), c = std::cos(i * 0.03);
         const std::int64_t timeUs = i * 20'000;
-        for (const Telemetry& frame : Flight(1, i))
-            AddFrame(timeUs, frame);
-        AddFrame(timeUs, ReceiverTelemetry{1, 10.5, 50 + 10 * s, 50 - 10 * c});
-        AddFrame(timeUs, MotorsTelemetry{{50 + 5 * c, 50 - 5 * s, 60 + 5 * s, 40 - 5 * c, 55 + 8 * s, 45 - 8 * c}});
+        std::vector<Telemetry> frames = Flight(1, i);
+        frames.push_back(ReceiverTelemetry{1, 10.5, 50 + 10 * s, 50 - 10 * c});
+        frames.push_back(MotorsTelemetry{{50 + 5 * c, 50 - 5 * s, 60 + 5 * s, 40 - 5 * c, 55 + 8 * s, 45 - 8 * c}});
+        Replay(timeUs, frames);
     }
     WaitForRedraw();
 
@@ -288,11 +289,13 @@ TEST_F(PlotsOnPty, AFileThatCannotBeWrittenIsReportedNotLost)
     EXPECT_NE(capture.texts().front().find("/nonexistent-folder/plots.png"), std::string::npos);
 }
 
-TEST_F(PlotsOnPty, ClosedItTakesAndDrawsNothingAndOpenedAgainItStartsAfresh)
+TEST_F(PlotsOnPty, ClosedItLeavesTheLinkAndDrawsNothingAndOpenedAgainItStartsAfresh)
 {
+    ASSERT_TRUE(Feed()->Subscribed());
     Send(Flight(20));
     WaitForRedraw();
     window->close();
+    EXPECT_FALSE(Feed()->Subscribed());
     EXPECT_FALSE(window->Buffers().isOpen());
     const int redraws = Chart(0)->redrawCount();
     for (int i = 0; i < plots::PlotsWindow::RowCount; ++i)
@@ -303,7 +306,9 @@ TEST_F(PlotsOnPty, ClosedItTakesAndDrawsNothingAndOpenedAgainItStartsAfresh)
     EXPECT_EQ(Chart(0)->redrawCount(), redraws);
     EXPECT_FALSE(window->Buffers().isOpen());
 
-    window->show();
+    // View → Plots again: the same window, with its choices, from now on.
+    EXPECT_EQ(console::ShowPlotsWindow(*link, consoleWindow.get()), window);
+    ASSERT_TRUE(Feed()->Subscribed());
     ASSERT_TRUE(window->Buffers().isOpen());
     EXPECT_EQ(RowsTaken(), 0u);
     Send(Flight(5));
