@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "Attitude.h"
 #include "Heading.h"
+#include "FieldPainter.h"
 #include "PaintPacer.h"
 #include "TelemetryDisplay.h"
 
@@ -37,6 +38,11 @@ TForm1::TForm1(ConsoleSession& session, QWidget* parent)
     new platform::TPaintPacer(this, PaintIntervalMs);
 
     CreateControls();
+    // The read-only fields are painted together, in one pass of one widget.
+    auto* fieldPainter = new platform::TFieldPainter(this);
+    for (platform::TEdit* field : findChildren<platform::TEdit*>())
+        if (field->isReadOnly())
+            fieldPainter->Attach(field);
     CreateComm();
     // The stored picture of the airframe tiles.
     Image3->SetPicture(instruments::DrawAirframeStrip());

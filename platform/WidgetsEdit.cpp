@@ -1,6 +1,7 @@
 #include "WidgetsEdit.h"
 
 #include "Application.h"
+#include "FieldPainter.h"
 #include "WidgetsLook.h"
 
 #include <QFontMetrics>
@@ -119,7 +120,7 @@ void TEdit::SetText(const std::string& text)
     if (isReadOnly()) {
         value_ = newText;
         FitFontToText();
-        update();
+        RepaintValue();
         if (!lineTextPending_) {
             lineTextPending_ = true;
             QTimer::singleShot(LineTextDelayMs, this, [this] { SyncLineText(); });
@@ -158,6 +159,7 @@ void TEdit::SetFontColor(TColor color)
     QPalette p = palette();
     p.setColor(QPalette::Text, wanted);
     setPalette(p);
+    RepaintValue();
 }
 
 void TEdit::SetStale(bool stale)
@@ -165,7 +167,21 @@ void TEdit::SetStale(bool stale)
     if (stale == stale_)
         return;
     stale_ = stale;
+    RepaintValue();
+}
+
+void TEdit::SetFieldPainter(TFieldPainter* painter)
+{
+    fieldPainter_ = painter;
     update();
+}
+
+void TEdit::RepaintValue()
+{
+    if (fieldPainter_)
+        fieldPainter_->FieldChanged(this);
+    else
+        update();
 }
 
 // A read-only field shows a value many times a second while telemetry runs. It
@@ -183,6 +199,11 @@ void TEdit::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
+    PaintValue(painter);
+}
+
+void TEdit::PaintValue(QPainter& painter) const
+{
     // The one-pixel frame as a fill under the background: outlining through the
     // pen costs more than the rest of the field.
     painter.fillRect(rect(), ReadOnlyFieldFrameColor());

@@ -14,6 +14,8 @@ namespace platform {
 // 0x00BBGGRR: red in the low byte, blue in the high byte (255 is red).
 using TColor = std::uint32_t;
 
+class TFieldPainter;
+
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -40,12 +42,21 @@ public:
 
     TNotifyEvent OnChange;
 
+    // A read-only field's frame, background and value, drawn at (0, 0) of the
+    // painter: by the field itself, or by the window's field painter.
+    void PaintValue(QPainter& painter) const;
+    // The window's field painter paints this field from now on (nullptr: the
+    // field paints itself again).
+    void SetFieldPainter(TFieldPainter* painter);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ApplyText(const QString& text);
+    // Has the value painted again, by the field painter where there is one.
+    void RepaintValue();
     void SyncLineText();
     void FitFontToText();
     bool Fits(const QString& text, const QFont& font) const;
@@ -58,6 +69,7 @@ private:
     QString value_;
     bool lineTextPending_ = false;
     bool stale_ = false;
+    TFieldPainter* fieldPainter_ = nullptr;
 };
 
 } // namespace platform
