@@ -2,6 +2,9 @@
 // update, and the CPU share and memory of a connected window fed at the full
 // line rate of 1280 frames/s (115200 bit/s, 9-byte frames, 10 bits a byte)
 // through a real pseudo-terminal. Targets: under 5 % of one core, under 60 MB.
+// It draws on a private Xvfb with Qt's xcb platform when Xvfb is installed, on
+// the offscreen platform otherwise (the report's context says which);
+// --platform=offscreen or --platform=xcb forces one.
 // The window is fed two streams: flight as the simulator plays it (settings echoes
 // steady, the airframe tile unchanged), and a harsher one in which every quantity
 // of every frame moves.
@@ -10,8 +13,10 @@
 #include "FlightModel.h"
 #include "MainWindow.h"
 #include "Messages.h"
+#include "FieldPainter.h"
 #include "PaintCounter.h"
 #include "PaintPacer.h"
+#include "PrivateDisplay.h"
 #include "PtyPair.h"
 #include "TelemetryCodec.h"
 #include "TelemetryDisplay.h"
@@ -31,6 +36,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 using consoletest::PaintCounter;
@@ -88,6 +94,8 @@ struct Window {
         form.show();
         QCoreApplication::processEvents();
     }
+    // What paints the read-only value fields.
+    QWidget* ValueFields() { return form.findChild<platform::TFieldPainter*>(); }
     void TakeOffPaintPacer()
     {
         for (auto* pacer : form.findChildren<platform::TPaintPacer*>())
@@ -147,14 +155,14 @@ void BM_OneSecondOfFlightShown(benchmark::State& state)
     const int framesPerPaint = int(LineRateFramesPerSecond * console::TForm1::PaintIntervalMs / 1000);
     const std::vector<std::uint8_t> stream = FlightStream(int(LineRateFramesPerSecond));
     ShowStream(window, stream, framesPerPaint); // fills the glyph caches
-    PaintCounter rollPaints(window.form.bsSkinEdit1);
+    PaintCounter fieldPaints(window.ValueFields());
     const double cpuBefore = CpuSecondsOfThisThread();
     for (auto _ : state)
         ShowStream(window, stream, framesPerPaint);
     // An iteration is one second of flight: its CPU time over that second.
     const double cpuPerSecondOfFlight = (CpuSecondsOfThisThread() - cpuBefore) / double(state.iterations());
     state.counters["cpu % of one core"] = 100.0 * cpuPerSecondOfFlight;
-    state.counters["roll field paints/s of flight"] = double(rollPaints.count) / double(state.iterations());
+    state.counters["value field paints/s of flight"] = double(fieldPaints.count) / double(state.iterations());
 }
 BENCHMARK(BM_OneSecondOfFlightShown)->Unit(benchmark::kMillisecond);
 
@@ -203,7 +211,7 @@ void BM_ConnectedWindowAtLineRate(benchmark::State& state)
             }
         });
         runEventLoopFor(warmUpSeconds);
-        PaintCounter rollPaints(window.form.bsSkinEdit1);
+        PaintCounter fieldPaints(window.ValueFields());
         const double cpuBefore = CpuSecondsOfThisThread();
         const auto wallBefore = std::chrono::steady_clock::now();
         runEventLoopFor(seconds);
@@ -212,7 +220,7 @@ void BM_ConnectedWindowAtLineRate(benchmark::State& state)
         done = true;
         controller.join();
         state.counters["cpu % of one core"] = 100.0 * cpu / wall;
-        state.counters["roll field paints/s"] = rollPaints.count / wall;
+        state.counters["value field paints/s"] = fieldPaints.count / wall;
     }
     window.form.bsSkinButton2Click(nullptr);
 
@@ -237,11 +245,18 @@ BENCHMARK(BM_ConnectedWindowAtLineRate)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    platform::ApplyLook(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const benchsupport::PrivateDisplay display(benchsupport::TakePlatformArgument(argc, argv));
+    if (!display.ok()) {
+        std::fprintf(stderr, "%s\n", display.description().c_str());
+        return 1;
+    }
+    {
+        QApplication app(argc, argv);
+        platform::ApplyLook(app);
+        benchmark::AddCustomContext("platform", display.description());
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    } // the application goes before its display
     return 0;
 }

@@ -52,6 +52,9 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QMainWindow(parent)
         connect(row->chart(), &StripChart::timeRangeMoved, this,
                 [this, row](double from, double to) { FollowTimeRange(row, from, to); });
     }
+    // One time axis for all: its numbers and name under the lowest plot.
+    for (PlotRow* row : rows_)
+        row->chart()->setTimeLabelsShown(row == rows_.back());
     rows_.back()->chart()->setTimeAxisLabel(QStringLiteral("time (s)"));
     connect(rows_.back(), &PlotRow::groupChosen, this, [this] {
         if (!paused_) {

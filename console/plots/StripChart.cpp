@@ -223,6 +223,8 @@ void StripChart::setValueAxisLabel(const QString& label) { plot_->yAxis->setLabe
 
 void StripChart::setTimeAxisLabel(const QString& label) { plot_->xAxis->setLabel(label); }
 
+void StripChart::setTimeLabelsShown(bool shown) { plot_->xAxis->setTickLabels(shown); }
+
 void StripChart::setMouseNavigation(bool on)
 {
     plot_->setInteraction(QCP::iRangeDrag, on);

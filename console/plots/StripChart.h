@@ -60,6 +60,8 @@ public:
     bool fitValueRange(double from, double to);
     void setValueAxisLabel(const QString& label);
     void setTimeAxisLabel(const QString& label);
+    // The time axis's numbers; stacked charts show them under the lowest only.
+    void setTimeLabelsShown(bool shown);
 
     // With navigation on, the mouse drags and the wheel zooms both axes.
     void setMouseNavigation(bool on);
