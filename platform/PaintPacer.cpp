@@ -16,13 +16,26 @@ constexpr double FallbackRefreshHz = 60;
 
 } // namespace
 
-TPaintPacer::TPaintPacer(QWidget* window, int intervalMs)
-    : QObject(window), window_(window), fixedIntervalMs_(intervalMs)
+TPaintPacer::TPaintPacer(QWidget* widget, int intervalMs)
+    : QObject(widget), widget_(widget), fixedIntervalMs_(intervalMs)
 {
     deferred_.setSingleShot(true);
     deferred_.setTimerType(Qt::PreciseTimer);
     connect(&deferred_, &QTimer::timeout, this, &TPaintPacer::PaintNow);
-    window_->installEventFilter(this);
+    widget_->installEventFilter(this);
+    FollowWindow();
+}
+
+void TPaintPacer::FollowWindow()
+{
+    QWidget* window = widget_->window();
+    if (window == window_)
+        return;
+    if (window_ && window_ != widget_)
+        window_->removeEventFilter(this);
+    window_ = window;
+    if (window_ != widget_)
+        window_->installEventFilter(this);
 }
 
 int TPaintPacer::IntervalMs() const
@@ -39,6 +52,10 @@ int TPaintPacer::IntervalMs() const
 // marked, so the request made when the interval is over paints them all.
 bool TPaintPacer::eventFilter(QObject* watched, QEvent* event)
 {
+    // A new parent, or new window flags (which Qt applies as a new parent),
+    // can put the widget in another window; it is shown before it paints.
+    if (watched == widget_ && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
+        FollowWindow();
     if (watched != window_ || event->type() != QEvent::UpdateRequest)
         return false;
     const int interval = IntervalMs();

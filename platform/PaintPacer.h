@@ -17,9 +17,12 @@ namespace platform {
 class TPaintPacer : public QObject {
     Q_OBJECT
 public:
-    // Paces `window`, which owns the pacer, to one paint per `intervalMs`, or
+    // Paces the window that holds `widget` (the widget itself, when it is a
+    // window), which owns the pacer, to one paint per `intervalMs`, or
     // per refresh of the window's screen when it is 0.
-    explicit TPaintPacer(QWidget* window, int intervalMs = 0);
+    // A widget later placed in another window (a form made the central area of
+    // a main window) takes its pacer along: Qt asks that window to paint.
+    explicit TPaintPacer(QWidget* widget, int intervalMs = 0);
 
     // The shortest time between two paints of the window.
     int IntervalMs() const;
@@ -30,7 +33,11 @@ protected:
 private:
     void PaintNow();
 
-    QWidget* window_;
+    // Watches the window that now holds the widget.
+    void FollowWindow();
+
+    QWidget* widget_;
+    QWidget* window_ = nullptr;
     int fixedIntervalMs_;
     QElapsedTimer sinceLastPaint_;
     QTimer deferred_;

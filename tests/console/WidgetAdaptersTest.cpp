@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QImage>
 #include <QTest>
 
@@ -245,6 +246,36 @@ TEST_F(WidgetAdapters, PacedWindowHoldsBackPaintsWithinAnIntervalAndLosesNone)
     if (sinceFirst.elapsed() < 2 * interval) {
         EXPECT_EQ(paints.count, 2);
     }
+    EXPECT_EQ(edit->Text(), "3");
+}
+
+// A form made the central area of a main window after its pacer was made (as
+// flightdesk's console frame does with Form1) stays paced: Qt now asks the main
+// window to paint.
+TEST_F(WidgetAdapters, PacerFollowsItsFormIntoAnotherWindow)
+{
+    constexpr int interval = 400;
+    new TPaintPacer(parent.get(), interval);
+    auto* edit = new TEdit(parent.get(), "edit", {8, 8, 41, 18}, "0", true);
+    QMainWindow frame;
+    parent->setWindowFlags(Qt::Widget);
+    frame.setCentralWidget(parent.release());
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    PaintCounter paints(edit);
+
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    edit->SetText("1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count == 1; }, 10000));
+    edit->SetText("2");
+    QCoreApplication::processEvents();
+    edit->SetText("3");
+    QCoreApplication::processEvents();
+    if (sinceFirst.elapsed() < interval) {
+        EXPECT_EQ(paints.count, 1);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 1; }, 10000));
     EXPECT_EQ(edit->Text(), "3");
 }
 
