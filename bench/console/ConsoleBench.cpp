@@ -8,6 +8,7 @@
 // The window is fed two streams: flight as the simulator plays it (settings echoes
 // steady, the airframe tile unchanged), and a harsher one in which every quantity
 // of every frame moves.
+#include "ConsoleFrame.h"
 #include "ConsoleSession.h"
 #include "ControllerSettings.h"
 #include "FlightModel.h"
@@ -87,22 +88,27 @@ std::vector<std::uint8_t> FlightStream(int frames)
 enum StreamKind { SimulatedFlight = 0, EverythingMoves = 1 };
 
 
+// flightdesk's window as it runs: the console frame around Form1.
 struct Window {
     Window()
-        : session(serial::PortDiscovery({}, [] { return std::vector<std::string>{}; })), form(session)
+        : session(serial::PortDiscovery({}, [] { return std::vector<std::string>{}; })), frame(session),
+          form(*frame.Form1)
     {
-        form.show();
+        frame.show();
         QCoreApplication::processEvents();
     }
     // What paints the read-only value fields.
     QWidget* ValueFields() { return form.findChild<platform::TFieldPainter*>(); }
     void TakeOffPaintPacer()
     {
-        for (auto* pacer : form.findChildren<platform::TPaintPacer*>())
+        for (auto* pacer : form.findChildren<platform::TPaintPacer*>()) {
             form.removeEventFilter(pacer);
+            frame.removeEventFilter(pacer);
+        }
     }
     console::ConsoleSession session;
-    console::TForm1 form;
+    console::ConsoleFrame frame;
+    console::TForm1& form;
 };
 
 double CpuSecondsOfThisThread()
