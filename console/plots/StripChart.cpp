@@ -112,11 +112,12 @@ int StripChart::addSeries(const QString& name, const QColor& colour)
     return series;
 }
 
-// One column for up to four entries, two for more, so that eight fit the
+// One column for up to six entries (the RC channels, whose names are long),
+// two for more (the eight motors, whose names are short), so that all fit the
 // height of a strip.
 void StripChart::placeLegendEntries()
 {
-    const int columns = legendEntries_.size() > 4 ? 2 : 1;
+    const int columns = legendEntries_.size() > 6 ? 2 : 1;
     const int rows = int(legendEntries_.size() + columns - 1) / columns;
     for (QAbstractButton* entry : legendEntries_)
         legend_->removeWidget(entry);
