@@ -13,6 +13,7 @@
 #include "ConsoleFrame.h"
 #include "ConsoleSession.h"
 #include "ExportCsvCommand.h"
+#include "PlotsFeed.h"
 #include "Version.h"
 #include "WidgetsLook.h"
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     try {
         console::ConsoleSession session{serial::PortDiscovery(line.ports)};
         console::ConsoleFrame frame(session);
+        frame.SetPlotsHook([&frame] { console::ShowPlotsWindow(*frame.Form1->Link, &frame); });
         frame.show();
         // Once the window is up (and its port list filled, the named port first).
         QTimer::singleShot(0, &frame, [&frame, &line] {
