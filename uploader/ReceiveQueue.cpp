@@ -1,5 +1,7 @@
 #include "ReceiveQueue.h"
 
+#include <utility>
+
 namespace uploader {
 
 ReceiveQueue::ReceiveQueue(std::size_t capacity) : ring_(capacity) {}
@@ -13,6 +15,11 @@ void ReceiveQueue::Put(const uint8_t* data, std::size_t count)
         if (count_ + count > ring_.size()) {
             overflowed_ = true;
         } else {
+            if (answer_ && count_ == 0 && count > 0 && data[0] == answerFor_ && !cancelled_) {
+                answer_();
+                answer_ = nullptr;
+                answered_ = true;
+            }
             for (std::size_t i = 0; i < count; ++i)
                 ring_[(head_ + count_ + i) % ring_.size()] = data[i];
             count_ += count;
@@ -42,6 +49,21 @@ int ReceiveQueue::Peek() const
 {
     std::lock_guard guard(lock_);
     return count_ == 0 ? -1 : ring_[head_];
+}
+
+void ReceiveQueue::ArmAnswer(uint8_t expected, std::function<void()> answer)
+{
+    std::lock_guard guard(lock_);
+    answer_ = std::move(answer);
+    answerFor_ = expected;
+    answered_ = false;
+}
+
+bool ReceiveQueue::DisarmAnswer()
+{
+    std::lock_guard guard(lock_);
+    answer_ = nullptr;
+    return std::exchange(answered_, false);
 }
 
 void ReceiveQueue::Cancel()

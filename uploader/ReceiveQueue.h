@@ -1,14 +1,20 @@
 #pragma once
 // The sender's receive queue: a fixed-size byte FIFO between the thread that
-// receives (the GUI thread, handing over port chunks) and the worker that reads
-// one byte at a time. The wake-up is a condition variable waited on with its
-// predicate, so a chunk or a cancel that arrives between the worker's check and its
-// wait is never missed.
+// receives (the port's reader thread, handing over port chunks) and the worker
+// that reads one byte at a time. The wake-up is a condition variable waited on
+// with its predicate, so a chunk or a cancel that arrives between the worker's
+// check and its wait is never missed.
+//
+// The worker may also leave an answer for the byte it expects next (the next
+// block, for the acknowledgement of this one): the receiving thread gives it the
+// moment that byte arrives, so the line does not stand idle while the worker
+// wakes up.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -29,6 +35,13 @@ public:
     int Take(); // the first byte (0 to 255), or -1 when empty
     int Peek() const;
 
+    // Leaves `answer` to be run, once, by the Put that brings `expected` as the
+    // first waiting byte; the byte is queued as usual. Runs under the queue's lock,
+    // so it never overlaps DisarmAnswer.
+    void ArmAnswer(uint8_t expected, std::function<void()> answer);
+    // Withdraws the answer; true when it had already been given.
+    bool DisarmAnswer();
+
     void Cancel();
     bool Cancelled() const { return cancelled_.load(); }
     bool Overflowed() const { return overflowed_.load(); }
@@ -42,6 +55,9 @@ private:
     std::vector<uint8_t> ring_; // allocated once: nothing is allocated per chunk
     std::size_t head_ = 0;
     std::size_t count_ = 0;
+    std::function<void()> answer_;
+    uint8_t answerFor_ = 0;
+    bool answered_ = false;
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> overflowed_{false};
 };

@@ -87,6 +87,11 @@ void TVaProtocolThread::Synchronize(const std::function<void()>& event)
         &owner_, [&] { owner_.RunEventFromWorker(event); }, Qt::BlockingQueuedConnection);
 }
 
+void TVaProtocolThread::ArmAnswer(uint8_t expected, const uint8_t* frame, const std::size_t& length)
+{
+    queue_.ArmAnswer(expected, [this, frame, &length] { WritePort(frame, length); });
+}
+
 void TVaProtocolThread::WritePort(const uint8_t* data, std::size_t count)
 {
     if (Terminated())

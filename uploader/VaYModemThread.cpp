@@ -67,11 +67,16 @@ void TVaXYModemThread::SendPacket(uint32_t number, std::size_t size)
 
 void TVaXYModemThread::SendFrame()
 {
+    CancelIfRequested();
+    WritePort(frame_.data(), frameLength_);
+}
+
+void TVaXYModemThread::CancelIfRequested()
+{
     if (CancelRequested()) {
         RemoteCan();
         SetExitCode(-3);
     }
-    WritePort(frame_.data(), frameLength_);
 }
 
 void TVaXYModemThread::AwaitAcceptance()
@@ -169,9 +174,16 @@ void TVaXYModemThread::WriteFile(const QString& path)
         // that an acknowledgement is answered with a single write.
         const bool more = sentPosition < length;
         const bool readFine = !more || readBlock();
+        const bool answerOnAck = more && readFine && startChar_ != StartStreaming;
         if (more && readFine)
             nextFrameLength_ = EncodeFrame(block, packet_.data(), blockSize, startChar_ == NAK, nextFrame_.data());
+        // The port's reader thread writes the next block as soon as the
+        // acknowledgement comes in: waking this thread first would leave the line
+        // idle for that long after every block.
+        if (answerOnAck)
+            ArmAnswer(ACK, nextFrame_.data(), nextFrameLength_);
         AwaitAcceptance();
+        const bool answered = answerOnAck && DisarmAnswer();
         if (!more) {
             PacketEvent(static_cast<int>(sentBlock), static_cast<int>(sentPosition));
             WriteEOT();
@@ -186,7 +198,10 @@ void TVaXYModemThread::WriteFile(const QString& path)
         // so the line is busy while the GUI thread takes its turn.
         std::swap(frame_, nextFrame_);
         frameLength_ = nextFrameLength_;
-        SendFrame();
+        if (answered)
+            CancelIfRequested();
+        else
+            SendFrame();
         PacketEvent(static_cast<int>(sentBlock), static_cast<int>(sentPosition));
     }
 }

@@ -30,6 +30,8 @@ protected:
     void AwaitAcceptance();
     // Sends the frame last built (again), after the cancel check every send has.
     void SendFrame();
+    // Ends the transfer with -3 (after the cancel sequence) when a cancel was asked for.
+    void CancelIfRequested();
     void WriteEOT();
     // Sends one file; always ends by an abort, with exit code 0 when the file went out.
     [[noreturn]] void WriteFile(const QString& path);

@@ -1,5 +1,5 @@
-// The receive queue between the GUI thread and the worker: whole-chunk overflow,
-// and wake-ups that are never lost.
+// The receive queue between the port's reader thread and the worker: whole-chunk
+// overflow, wake-ups that are never lost, and the answer given on arrival.
 #include "ReceiveQueue.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +68,43 @@ TEST(ReceiveQueue, EveryByteAndTheCancelReachAWaitingWorker)
     EXPECT_EQ(received, count);
     EXPECT_TRUE(inOrder);
     EXPECT_TRUE(queue.Cancelled());
+}
+
+TEST(ReceiveQueue, AnArmedAnswerIsGivenOnceAndOnlyForTheExpectedByteArrivingFirst)
+{
+    constexpr uint8_t ack = 0x06, nak = 0x15;
+    ReceiveQueue queue(16);
+    int given = 0;
+    const auto arm = [&] { queue.ArmAnswer(ack, [&] { ++given; }); };
+
+    arm();
+    queue.Put(&nak, 1); // another reply: the worker decides
+    EXPECT_EQ(given, 0);
+    queue.Put(&ack, 1); // the acknowledgement, but behind an unread byte
+    EXPECT_EQ(given, 0);
+    EXPECT_FALSE(queue.DisarmAnswer());
+    EXPECT_EQ(queue.Take(), nak);
+    EXPECT_EQ(queue.Take(), ack);
+
+    arm();
+    const uint8_t ackThenMore[] = {ack, nak};
+    queue.Put(ackThenMore, 2);
+    queue.Put(&ack, 1); // given already: never twice
+    EXPECT_EQ(given, 1);
+    EXPECT_EQ(queue.Take(), ack); // the byte is still there for the worker to read
+    EXPECT_TRUE(queue.DisarmAnswer());
+    EXPECT_FALSE(queue.DisarmAnswer());
+
+    while (queue.Take() >= 0) {
+    }
+    arm();
+    EXPECT_FALSE(queue.DisarmAnswer()); // withdrawn before it came: not given later
+    queue.Put(&ack, 1);
+    arm();
+    queue.Cancel();
+    queue.Take();
+    queue.Put(&ack, 1); // a cancelled transfer sends no further block
+    EXPECT_EQ(given, 1);
 }
 
 } // namespace
