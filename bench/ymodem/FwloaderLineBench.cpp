@@ -7,7 +7,8 @@
 // each to lrzsz's rb behind a stand-in boot loader that greets with "OK".
 // The data phase is timed on the line itself, by the relay, from the first
 // 1024-byte block to EOT, so every sender is measured alike. 1024 data bytes
-// in a 1029-byte block allow 99.5 %.
+// in a 1029-byte block allow 99.5 %. Five runs, each sender once a run, the
+// median reported, and in how many runs both of fwloader's ways beat sb -k.
 //
 // Then four boards flashed in parallel by one `fwloader --flash` against the
 // time of one (target: at most 1.1 times).
@@ -29,9 +30,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace ymodem_test;
 using Clock = std::chrono::steady_clock;
@@ -159,10 +162,17 @@ CommandLineRun CommandLine(const std::vector<uint8_t>& bytes, int ports)
     return run;
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
 void BM_LineShareBesideLrzsz_256KiB_115200(benchmark::State& state)
 {
     const auto bytes = TestBytes(256 * 1024);
-    double sb = 0, window = 0, commandLine = 0;
+    std::vector<double> sb, window, commandLine;
+    int fwloaderAhead = 0;
     for (auto _ : state) {
         const double a = LrzszSbShare(bytes);
         const double b = WindowShare(bytes);
@@ -171,19 +181,23 @@ void BM_LineShareBesideLrzsz_256KiB_115200(benchmark::State& state)
             state.SkipWithError("a transfer failed");
             return;
         }
-        sb += a;
-        window += b;
-        commandLine += c;
+        sb.push_back(a);
+        window.push_back(b);
+        commandLine.push_back(c);
+        fwloaderAhead += b > a && c > a;
         // Each run on its own line: the load of a shared machine moves them.
         std::fprintf(stderr, "line share: sb -k %.2f %%, window %.2f %%, --flash %.2f %%\n", a, b, c);
         state.SetIterationTime(1);
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["sb_k_pct"] = sb / n;
-    state.counters["window_pct"] = window / n;
-    state.counters["flash_pct"] = commandLine / n;
+    // Medians: a run that the machine's load slowed (by half a percent, now and
+    // then, for any of the three) says nothing about the sender.
+    state.counters["sb_k_pct"] = Median(sb);
+    state.counters["window_pct"] = Median(window);
+    state.counters["flash_pct"] = Median(commandLine);
+    // Runs in which both of fwloader's ways beat sb -k on the same line.
+    state.counters["runs_ahead"] = fwloaderAhead;
 }
-BENCHMARK(BM_LineShareBesideLrzsz_256KiB_115200)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LineShareBesideLrzsz_256KiB_115200)->UseManualTime()->Iterations(5)->Unit(benchmark::kSecond);
 
 void BM_FourBoardsBesideOne_64KiB_115200(benchmark::State& state)
 {
