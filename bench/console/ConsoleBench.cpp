@@ -11,18 +11,18 @@
 #include "ConsoleFrame.h"
 #include "ConsoleSession.h"
 #include "ControllerSettings.h"
+#include "CpuTime.h"
 #include "FlightModel.h"
 #include "MainWindow.h"
 #include "Messages.h"
 #include "FieldPainter.h"
+#include "LineRateStreams.h"
 #include "PaintCounter.h"
 #include "PaintPacer.h"
-#include "PrivateDisplay.h"
 #include "PtyPair.h"
 #include "TelemetryCodec.h"
 #include "TelemetryDisplay.h"
 #include "TelemetryFrame.h"
-#include "WidgetsLook.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -40,36 +40,12 @@
 #include <cstdio>
 #include <thread>
 
+using benchsupport::EverythingMovesStream;
+using benchsupport::LineRateFramesPerSecond;
+using benchsupport::ThreadCpuSeconds;
 using consoletest::PaintCounter;
 
 namespace {
-
-constexpr double LineRateFramesPerSecond = 115200.0 / 10 / 9;
-
-// A recorded-like mixed stream: every frame type in turn, with values that move
-// as in flight, so that most frames really change their texts.
-std::vector<std::uint8_t> MixedStream(int frames)
-{
-    std::vector<std::uint8_t> stream;
-    for (int i = 0; i < frames; ++i) {
-        const std::uint8_t type = static_cast<std::uint8_t>(0xA0 + i % 13);
-        protocol::TelemetryFrame frame = protocol::TelemetryFrame::OfType(type);
-        const double t = i / LineRateFramesPerSecond;
-        auto wave = [t](double centre, double amplitude, double hz) {
-            return static_cast<std::uint16_t>(centre + amplitude * std::sin(2 * 3.14159 * hz * t));
-        };
-        frame.setWord(0, wave(18000, 2500, 0.7));
-        frame.setWord(1, wave(18000, 1500, 0.5));
-        frame.setWord(2, wave(18000, 9000, 0.1));
-        if (type == 0xA4 || type == 0xAA || type == 0xAB) {
-            frame.setPayload(2, static_cast<std::uint8_t>(i / 13 % 8)); // airframe tile / low voltage
-            frame.setPayload(3, 12);
-            frame.setPayload(1, static_cast<std::uint8_t>(i / 13 % 3));
-        }
-        stream.insert(stream.end(), frame.bytes.begin(), frame.bytes.end());
-    }
-    return stream;
-}
 
 // Flight as the simulator plays it at the line rate, its settings at their defaults.
 std::vector<std::uint8_t> FlightStream(int frames)
@@ -111,13 +87,6 @@ struct Window {
     console::TForm1& form;
 };
 
-double CpuSecondsOfThisThread()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Decodes and shows `stream`, painting after every `framesPerPaint` frames, and
 // returns how many frames it showed. The window's paint pacer must be off
 // (TakeOffPaintPacer): this loop runs far faster than the line rate, and the
@@ -139,7 +108,7 @@ void BM_DecodeAndDisplay(benchmark::State& state)
 {
     Window window;
     window.TakeOffPaintPacer();
-    const std::vector<std::uint8_t> stream = MixedStream(13 * 240);
+    const std::vector<std::uint8_t> stream = EverythingMovesStream(13 * 240);
     std::int64_t frames = 0;
     for (auto _ : state)
         frames += ShowStream(window, stream, 12);
@@ -162,11 +131,11 @@ void BM_OneSecondOfFlightShown(benchmark::State& state)
     const std::vector<std::uint8_t> stream = FlightStream(int(LineRateFramesPerSecond));
     ShowStream(window, stream, framesPerPaint); // fills the glyph caches
     PaintCounter fieldPaints(window.ValueFields());
-    const double cpuBefore = CpuSecondsOfThisThread();
+    const double cpuBefore = ThreadCpuSeconds();
     for (auto _ : state)
         ShowStream(window, stream, framesPerPaint);
     // An iteration is one second of flight: its CPU time over that second.
-    const double cpuPerSecondOfFlight = (CpuSecondsOfThisThread() - cpuBefore) / double(state.iterations());
+    const double cpuPerSecondOfFlight = (ThreadCpuSeconds() - cpuBefore) / double(state.iterations());
     state.counters["cpu % of one core"] = 100.0 * cpuPerSecondOfFlight;
     state.counters["value field paints/s of flight"] = double(fieldPaints.count) / double(state.iterations());
 }
@@ -192,7 +161,7 @@ void BM_ConnectedWindowAtLineRate(benchmark::State& state)
     const double seconds = 6.0;
     const int frameCount = int(LineRateFramesPerSecond * (warmUpSeconds + seconds + 1)) + 13;
     const std::vector<std::uint8_t> stream =
-        state.range(0) == SimulatedFlight ? FlightStream(frameCount) : MixedStream(frameCount);
+        state.range(0) == SimulatedFlight ? FlightStream(frameCount) : EverythingMovesStream(frameCount);
     state.SetLabel(state.range(0) == SimulatedFlight ? "simulated flight" : "every quantity moves");
 
     auto runEventLoopFor = [](double s) {
@@ -218,11 +187,11 @@ void BM_ConnectedWindowAtLineRate(benchmark::State& state)
         });
         runEventLoopFor(warmUpSeconds);
         PaintCounter fieldPaints(window.ValueFields());
-        const double cpuBefore = CpuSecondsOfThisThread();
+        const double cpuBefore = ThreadCpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
         runEventLoopFor(seconds);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-        const double cpu = CpuSecondsOfThisThread() - cpuBefore;
+        const double cpu = ThreadCpuSeconds() - cpuBefore;
         done = true;
         controller.join();
         state.counters["cpu % of one core"] = 100.0 * cpu / wall;
@@ -248,21 +217,3 @@ BENCHMARK(BM_ConnectedWindowAtLineRate)
     ->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    const benchsupport::PrivateDisplay display(benchsupport::TakePlatformArgument(argc, argv));
-    if (!display.ok()) {
-        std::fprintf(stderr, "%s\n", display.description().c_str());
-        return 1;
-    }
-    {
-        QApplication app(argc, argv);
-        platform::ApplyLook(app);
-        benchmark::AddCustomContext("platform", display.description());
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    } // the application goes before its display
-    return 0;
-}

@@ -8,6 +8,7 @@
 // system's real serial ports while it waits, as it does for a user.
 #include "ConsoleFrame.h"
 #include "ConsoleSession.h"
+#include "CpuTime.h"
 #include "Messages.h"
 #include "PtyPair.h"
 #include "TelemetryFrame.h"
@@ -21,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,13 +32,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double CpuSecondsOfProcess()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 std::vector<std::uint8_t> AttitudeFrames(int count)
 {
@@ -197,13 +190,13 @@ void BM_WaitingForALostPort(benchmark::State& state)
     window.controller.Unplug();
     window.Shown(console::LinkState::Lost);
     for (auto _ : state) {
-        const double cpuBefore = CpuSecondsOfProcess();
+        const double cpuBefore = benchsupport::ProcessCpuSeconds();
         const auto wallBefore = Clock::now();
         QEventLoop loop;
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
         const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
-        state.counters["cpu % of one core"] = 100.0 * (CpuSecondsOfProcess() - cpuBefore) / wall;
+        state.counters["cpu % of one core"] = 100.0 * (benchsupport::ProcessCpuSeconds() - cpuBefore) / wall;
     }
 }
 BENCHMARK(BM_WaitingForALostPort)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -11,18 +11,18 @@
 #include "ConsoleFrame.h"
 #include "ConsoleLink.h"
 #include "ConsoleSession.h"
+#include "CpuTime.h"
+#include "LineRateStreams.h"
 #include "MainWindow.h"
 #include "PlotsFeed.h"
 #include "Messages.h"
 #include "PlotRow.h"
 #include "PlotsWindow.h"
-#include "PrivateDisplay.h"
 #include "PtyPair.h"
 #include "StripChart.h"
 #include "TelemetryCodec.h"
 #include "TelemetryDecoder.h"
 #include "TelemetryFrame.h"
-#include "WidgetsLook.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,8 +32,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -41,42 +39,12 @@
 #include <cstdio>
 #include <thread>
 
+using benchsupport::EverythingMovesStream;
+using benchsupport::LineRateFramesPerSecond;
+using benchsupport::ProcessCpuSeconds;
+using benchsupport::ThreadCpuSeconds;
+
 namespace {
-
-constexpr double LineRateFramesPerSecond = 115200.0 / 10 / 9;
-
-// Every frame type in turn, every word moving, as in the console benchmark's
-// harsher stream.
-std::vector<std::uint8_t> EverythingMoves(int frames)
-{
-    std::vector<std::uint8_t> stream;
-    stream.reserve(std::size_t(frames) * 9);
-    for (int i = 0; i < frames; ++i) {
-        const std::uint8_t type = static_cast<std::uint8_t>(0xA0 + i % 13);
-        protocol::TelemetryFrame frame = protocol::TelemetryFrame::OfType(type);
-        const double t = i / LineRateFramesPerSecond;
-        auto wave = [t](double centre, double amplitude, double hz) {
-            return static_cast<std::uint16_t>(centre + amplitude * std::sin(2 * 3.14159 * hz * t));
-        };
-        frame.setWord(0, wave(18000, 2500, 0.7));
-        frame.setWord(1, wave(18000, 1500, 0.5));
-        frame.setWord(2, wave(18000, 9000, 0.1));
-        if (type == 0xA4 || type == 0xAA || type == 0xAB) {
-            frame.setPayload(2, static_cast<std::uint8_t>(i / 13 % 8));
-            frame.setPayload(3, 12);
-            frame.setPayload(1, static_cast<std::uint8_t>(i / 13 % 3));
-        }
-        stream.insert(stream.end(), frame.bytes.begin(), frame.bytes.end());
-    }
-    return stream;
-}
-
-double CpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Resident and peak resident memory of the process, MB.
 std::pair<double, double> ResidentMb()
@@ -144,7 +112,7 @@ void BM_ConsoleAtLineRate(benchmark::State& state)
     const double warmUpSeconds = 1.0;
     const double seconds = 6.0;
     const int frameCount = int(LineRateFramesPerSecond * (warmUpSeconds + seconds + 1)) + 13;
-    const std::vector<std::uint8_t> stream = EverythingMoves(frameCount);
+    const std::vector<std::uint8_t> stream = EverythingMovesStream(frameCount);
     for (auto _ : state) {
         std::atomic<bool> done{false};
         std::atomic<double> controllerCpu{0};
@@ -155,7 +123,7 @@ void BM_ConsoleAtLineRate(benchmark::State& state)
             double cpuAtStart = 0;
             while (!done) {
                 if (measuring && cpuAtStart == 0)
-                    cpuAtStart = CpuSeconds(RUSAGE_THREAD);
+                    cpuAtStart = ThreadCpuSeconds();
                 const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 const std::size_t due = std::min(stream.size() / 9, std::size_t(elapsed * LineRateFramesPerSecond));
                 if (due > sentFrames) {
@@ -164,18 +132,18 @@ void BM_ConsoleAtLineRate(benchmark::State& state)
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            controllerCpu = CpuSeconds(RUSAGE_THREAD) - cpuAtStart;
+            controllerCpu = ThreadCpuSeconds() - cpuAtStart;
         });
         RunEventLoopFor(warmUpSeconds);
         const int redrawsBefore = app.Redraws();
         measuring = true;
-        const double threadBefore = CpuSeconds(RUSAGE_THREAD);
-        const double processBefore = CpuSeconds(RUSAGE_SELF);
+        const double threadBefore = ThreadCpuSeconds();
+        const double processBefore = ProcessCpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
         RunEventLoopFor(seconds);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-        const double thread = CpuSeconds(RUSAGE_THREAD) - threadBefore;
-        const double process = CpuSeconds(RUSAGE_SELF) - processBefore;
+        const double thread = ThreadCpuSeconds() - threadBefore;
+        const double process = ProcessCpuSeconds() - processBefore;
         done = true;
         controller.join();
         state.counters["cpu % GUI thread"] = 100.0 * thread / wall;
@@ -208,7 +176,7 @@ void BM_OneSecondOfFlightPlotted(benchmark::State& state)
     QCoreApplication::processEvents();
     protocol::TelemetryDecoder decoder;
     const int framesPerSecond = int(LineRateFramesPerSecond);
-    const std::vector<std::uint8_t> stream = EverythingMoves(framesPerSecond * 11);
+    const std::vector<std::uint8_t> stream = EverythingMovesStream(framesPerSecond * 11);
     const std::int64_t frameUs = std::int64_t(1e6 / LineRateFramesPerSecond);
     const int framesPerRedraw = framesPerSecond / plots::PlotsWindow::RedrawsPerSecond;
     plots::StripChart* chart = window.Row(0)->chart();
@@ -233,9 +201,9 @@ void BM_OneSecondOfFlightPlotted(benchmark::State& state)
     play(10); // a full 10 s window first
     double cpu = 0;
     for (auto _ : state) {
-        const double before = CpuSeconds(RUSAGE_THREAD);
+        const double before = ThreadCpuSeconds();
         play(1);
-        cpu += CpuSeconds(RUSAGE_THREAD) - before;
+        cpu += ThreadCpuSeconds() - before;
     }
     state.counters["cpu % of one core"] = 100.0 * cpu / double(state.iterations());
 }
@@ -254,7 +222,7 @@ void BM_MemoryAfterTenMinutesOfTheLongestWindow(benchmark::State& state)
     app.plots->SetTimeWindowSeconds(60);
     console::ConsoleLink& link = *app.frame.Form1->Link;
     const int framesPerTick = 12;
-    const std::vector<std::uint8_t> minute = EverythingMoves(int(LineRateFramesPerSecond * 60));
+    const std::vector<std::uint8_t> minute = EverythingMovesStream(int(LineRateFramesPerSecond * 60));
     const std::size_t tickBytes = framesPerTick * protocol::kTelemetryFrameSize;
     const std::int64_t tickUs = std::int64_t(framesPerTick * 1e6 / LineRateFramesPerSecond);
     for (auto _ : state) {
@@ -277,21 +245,3 @@ void BM_MemoryAfterTenMinutesOfTheLongestWindow(benchmark::State& state)
 BENCHMARK(BM_MemoryAfterTenMinutesOfTheLongestWindow)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    const benchsupport::PrivateDisplay display(benchsupport::TakePlatformArgument(argc, argv));
-    if (!display.ok()) {
-        std::fprintf(stderr, "%s\n", display.description().c_str());
-        return 1;
-    }
-    {
-        QApplication app(argc, argv);
-        platform::ApplyLook(app);
-        benchmark::AddCustomContext("platform", display.description());
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    } // the application goes before its display
-    return 0;
-}

@@ -12,6 +12,7 @@
 // - CSV export: frames per second, and the time an hour at the line rate
 //   (4.6 million frames) would take. Target: under 10 s.
 #include "ControllerSettings.h"
+#include "CpuTime.h"
 #include "FlightModel.h"
 #include "RecordingWriter.h"
 #include "ReplaySource.h"
@@ -24,7 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,13 +41,6 @@ using Clock = std::chrono::steady_clock;
 constexpr double kLineRateFramesPerSecond = 115200.0 / 10 / 9;
 constexpr std::size_t kBytesPerRead = 115; // a 10 ms tick's worth at the line rate
 constexpr auto kReadInterval = std::chrono::milliseconds(10);
-
-double CpuSecondsOfProcess()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 class TempDir {
 public:
@@ -117,22 +110,22 @@ void BM_RecordingAtLineRate(benchmark::State& state)
         return std::span(stream).subspan(index * kBytesPerRead, kBytesPerRead);
     };
     for (auto _ : state) {
-        double cpuBefore = CpuSecondsOfProcess();
+        double cpuBefore = benchsupport::ProcessCpuSeconds();
         std::size_t sink = 0;
         double wall = PacedReads(seconds, [&](std::size_t i) { sink += read(i)[0]; });
-        const double baseline = (CpuSecondsOfProcess() - cpuBefore) / wall;
+        const double baseline = (benchsupport::ProcessCpuSeconds() - cpuBefore) / wall;
         benchmark::DoNotOptimize(sink);
 
         recording::RecordingWriter writer(dir / "bench.nvlog", BenchHeader(), recording::MonotonicNowUs());
         double longestAppend = 0;
-        cpuBefore = CpuSecondsOfProcess();
+        cpuBefore = benchsupport::ProcessCpuSeconds();
         wall = PacedReads(seconds, [&](std::size_t i) {
             const auto before = Clock::now();
             writer.AppendData(recording::MonotonicNowUs(), read(i));
             longestAppend = std::max(longestAppend, std::chrono::duration<double, std::micro>(Clock::now() - before).count());
         });
         writer.Stop();
-        const double share = (CpuSecondsOfProcess() - cpuBefore) / wall;
+        const double share = (benchsupport::ProcessCpuSeconds() - cpuBefore) / wall;
         state.counters["recording cpu % of one core"] = 100.0 * (share - baseline);
         state.counters["paced loop alone cpu %"] = 100.0 * baseline;
         state.counters["longest append us"] = longestAppend;
@@ -194,12 +187,12 @@ void BM_ReplayLagAt10x(benchmark::State& state)
         QEventLoop loop;
         QObject::connect(&replay, &recording::ReplaySource::finished, &loop, &QEventLoop::quit);
         replay.setSpeed(10);
-        const double cpuBefore = CpuSecondsOfProcess();
+        const double cpuBefore = benchsupport::ProcessCpuSeconds();
         start = Clock::now();
         replay.start();
         loop.exec();
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        const double cpu = CpuSecondsOfProcess() - cpuBefore;
+        const double cpu = benchsupport::ProcessCpuSeconds() - cpuBefore;
         std::sort(lagsMs.begin(), lagsMs.end());
         state.counters["lag max ms"] = lagsMs.back();
         state.counters["lag p99 ms"] = lagsMs[lagsMs.size() * 99 / 100];
@@ -228,12 +221,3 @@ void BM_ExportCsv(benchmark::State& state)
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

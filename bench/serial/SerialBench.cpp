@@ -2,6 +2,7 @@
 // byte path through a pty, the receive rate the 10 ms tick sustains, and the
 // processor time an idle tick takes.
 #include "Comm.h"
+#include "CpuTime.h"
 #include "EventLoopWait.h"
 #include "FakeSerialDevice.h"
 #include "PosixSerialDevice.h"
@@ -13,19 +14,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <thread>
 
 using namespace serial;
 
 namespace {
-
-double ProcessCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // One tick's worth at 115200 bit/s (about 115 bytes) read as the console's handler does.
 void BM_ReadInputByteOneTickOfTelemetry(benchmark::State& state)
@@ -95,21 +88,12 @@ void BM_IdleTickCpuTime(benchmark::State& state)
         // Only the component's timer runs in this loop, so its processor time is the ticks'.
         QEventLoop loop;
         QTimer::singleShot(kTicksPerRound * TComm::PollIntervalMs, &loop, &QEventLoop::quit);
-        const double cpuBefore = ProcessCpuSeconds();
+        const double cpuBefore = benchsupport::ProcessCpuSeconds();
         loop.exec();
-        state.SetIterationTime((ProcessCpuSeconds() - cpuBefore) / kTicksPerRound);
+        state.SetIterationTime((benchsupport::ProcessCpuSeconds() - cpuBefore) / kTicksPerRound);
     }
     comm.SetPortOpen(false);
 }
 BENCHMARK(BM_IdleTickCpuTime)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

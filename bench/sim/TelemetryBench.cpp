@@ -2,6 +2,7 @@
 // second the line carries), and how closely the stream over a real pseudo-terminal
 // keeps to that rate.
 #include "FlightModel.h"
+#include "CpuTime.h"
 #include "Simulator.h"
 #include "TelemetryCodec.h"
 #include "TelemetryDecoder.h"
@@ -10,7 +11,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -100,14 +100,6 @@ void BM_PacedStreamOverPty(benchmark::State& state)
 }
 BENCHMARK(BM_PacedStreamOverPty)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-double ProcessCpuSeconds()
-{
-    rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // The simulator waiting for a tool: without one the line reports a hang-up at once,
 // so a careless loop would spin. Reported as the share of one core it takes.
 void BM_IdleWithoutTool(benchmark::State& state)
@@ -119,11 +111,11 @@ void BM_IdleWithoutTool(benchmark::State& state)
         return;
     double cpu = 0, wall = 0;
     for (auto _ : state) {
-        const double cpuBefore = ProcessCpuSeconds();
+        const double cpuBefore = benchsupport::ProcessCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(1)); // the measured interval, not a wait for a condition
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        cpu += ProcessCpuSeconds() - cpuBefore;
+        cpu += benchsupport::ProcessCpuSeconds() - cpuBefore;
     }
     state.counters["% of a core"] = 100 * cpu / wall;
 }

@@ -4,8 +4,6 @@
 #include "PipedPeer.h"
 #include "SenderRig.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -106,12 +104,3 @@ void BM_SenderLineShare_115200(benchmark::State& state)
 BENCHMARK(BM_SenderLineShare_115200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv); // the sender hands its events to this thread
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

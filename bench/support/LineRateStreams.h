@@ -1,0 +1,16 @@
+#pragma once
+// Telemetry as the controller sends it at the full line rate: 115200 bit/s,
+// 10 bits a byte, 9-byte frames.
+#include <cstdint>
+#include <vector>
+
+namespace benchsupport {
+
+constexpr double LineRateFramesPerSecond = 115200.0 / 10 / 9;
+
+// Every frame type in turn, with every word moving as in flight and the airframe
+// tile and battery flags changing, so that every frame really changes what the
+// console shows: the harsher of the two streams the window benchmarks play.
+std::vector<std::uint8_t> EverythingMovesStream(int frames);
+
+} // namespace benchsupport
