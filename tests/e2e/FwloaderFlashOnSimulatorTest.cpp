@@ -3,6 +3,7 @@
 // simulated boot loader in its own process. Every exit status comes from a real
 // cause, and what the boot loader stored is compared byte for byte.
 #include "SimulatorProcess.h"
+#include "TestFiles.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,8 +18,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -38,18 +37,6 @@ Bytes Firmware(std::size_t size = 100000)
     for (std::size_t i = 0; i < firmware.size(); ++i)
         firmware[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
     return firmware;
-}
-
-void Write(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 // fwloader run headless, its standard output and error collected as they come.
@@ -155,7 +142,7 @@ protected:
     FlashCommand()
     {
         firmwarePath = files.filePath(QStringLiteral("novalk.fcu")).toStdString();
-        Write(firmwarePath, firmware);
+        testsupport::WriteFile(firmwarePath, firmware);
     }
 
     QTemporaryDir files;
@@ -175,7 +162,7 @@ TEST_F(FlashCommand, FlashesWithoutADisplayAndPrintsPlainLinesToAPipe)
 
     ASSERT_TRUE(fwloader.WaitForExit()) << fwloader.Diagnostics();
     EXPECT_EQ(fwloader.ExitCode(), 0) << fwloader.Diagnostics();
-    EXPECT_TRUE(Read(board.stored) == firmware);
+    EXPECT_TRUE(testsupport::ReadFile(board.stored) == firmware);
     const std::string out = fwloader.Out();
     EXPECT_EQ(out.find('\r'), std::string::npos);
     EXPECT_EQ(out.find('\x1b'), std::string::npos);
@@ -197,8 +184,8 @@ TEST_F(FlashCommand, JsonTellsEveryStepAndOneDonePerPortOfTwoInParallel)
 
     ASSERT_TRUE(fwloader.WaitForExit()) << fwloader.Diagnostics();
     EXPECT_EQ(fwloader.ExitCode(), 0) << fwloader.Diagnostics();
-    EXPECT_TRUE(Read(first.stored) == firmware);
-    EXPECT_TRUE(Read(second.stored) == firmware);
+    EXPECT_TRUE(testsupport::ReadFile(first.stored) == firmware);
+    EXPECT_TRUE(testsupport::ReadFile(second.stored) == firmware);
     EXPECT_TRUE(fwloader.Err().empty()) << fwloader.Err();
 
     const std::vector<QJsonObject> objects = JsonLines(fwloader.Out());
@@ -393,7 +380,7 @@ TEST_F(FlashCommand, LoopFlashesBoardAfterBoardOnOnePortAndCountsThem)
         ASSERT_TRUE(boards.back()->simulator.WaitForExit(std::chrono::milliseconds(RunDeadlineMs)))
             << fwloader.Diagnostics();
         ASSERT_EQ(boards.back()->simulator.ExitCode(), 0) << boards.back()->simulator.Output();
-        EXPECT_TRUE(Read(boards.back()->stored) == firmware) << "board " << board;
+        EXPECT_TRUE(testsupport::ReadFile(boards.back()->stored) == firmware) << "board " << board;
         if (board < 3) {
             boards.push_back(std::make_unique<Board>());
             ASSERT_TRUE(boards.back()->Start({"--link", Q(link)}, error)) << error;

@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "Messages.h"
 #include "SimulatorProcess.h"
+#include "TestFiles.h"
 #include "WidgetsLook.h"
 
 #include <QApplication>
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <vector>
 
@@ -37,18 +36,6 @@ Bytes Firmware()
         firmware[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
     std::fill(firmware.end() - 5, firmware.end(), uint8_t{0x1A});
     return firmware;
-}
-
-void Write(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 std::vector<std::string> LogLines(const QPlainTextEdit* memo)
@@ -89,7 +76,7 @@ TEST_P(FwloaderUpload, StoresTheFirmwareByteForByteOrSaysItFailed)
         << error;
     const std::string firmwarePath = simulator.PathOf("novalk.fcu");
     const Bytes firmware = Firmware();
-    Write(firmwarePath, firmware);
+    testsupport::WriteFile(firmwarePath, firmware);
 
     platform::MessageCapture messages;
     uploader::TForm1 form(serial::PortDiscovery({simulator.Link()}, [] { return std::vector<std::string>{}; }));
@@ -121,7 +108,7 @@ TEST_P(FwloaderUpload, StoresTheFirmwareByteForByteOrSaysItFailed)
         EXPECT_FALSE(QFile::exists(QString::fromStdString(stored)));
         return;
     }
-    EXPECT_TRUE(Read(stored) == firmware) << "stored " << Read(stored).size() << " bytes";
+    EXPECT_TRUE(testsupport::ReadFile(stored) == firmware) << "stored " << testsupport::ReadFile(stored).size() << " bytes";
     EXPECT_EQ(form.bsSkinLabel1->text(), "100%");
     // A disturbed upload shows its retries in the log; an undisturbed one none.
     EXPECT_EQ(StartsWith(log, "Upload Error!!"), !c.faults.isEmpty()) << ::testing::PrintToString(log);
@@ -157,7 +144,7 @@ TEST(FwloaderLinkLoss, SimulatorStoppedMidUploadAndBackUploadsAgain)
     ASSERT_EQ(first->Link(), link);
     const std::string firmwarePath = second.PathOf("novalk.fcu");
     const Bytes firmware = Firmware();
-    Write(firmwarePath, firmware);
+    testsupport::WriteFile(firmwarePath, firmware);
 
     platform::MessageCapture messages;
     uploader::TForm1 form(serial::PortDiscovery({link}, [] { return std::vector<std::string>{}; }));
@@ -190,7 +177,7 @@ TEST(FwloaderLinkLoss, SimulatorStoppedMidUploadAndBackUploadsAgain)
     ASSERT_TRUE(second.WaitForExit(std::chrono::milliseconds(UploadDeadline))) << second.Output();
     EXPECT_EQ(second.ExitCode(), 0) << second.Output();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Flow->Uploading(); }, UploadDeadline));
-    EXPECT_TRUE(Read(stored) == firmware) << "stored " << Read(stored).size() << " bytes";
+    EXPECT_TRUE(testsupport::ReadFile(stored) == firmware) << "stored " << testsupport::ReadFile(stored).size() << " bytes";
     EXPECT_EQ(form.bsSkinLabel1->text(), "100%");
     EXPECT_TRUE(messages.texts().empty()) << ::testing::PrintToString(messages.texts());
 }

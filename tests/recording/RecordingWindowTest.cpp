@@ -26,7 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 
 #include <csignal>
 #include <deque>
@@ -35,6 +34,7 @@
 
 using console::ConsoleFrame;
 using console::ReplayState;
+using recordingtest::FileSizeLimit;
 using recordingtest::TempDir;
 
 namespace {
@@ -377,28 +377,6 @@ TEST_F(RecordingWindow, ASilentPortGetsAHintAfterThreeSecondsThatGoesWithTheFirs
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return frame->FrameRate->text() != QStringLiteral("0 frames/s"); }, Deadline));
 }
-
-// A file-size limit for the process, as a full disk looks to the recording.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*savedHandler_)(int) = SIG_DFL;
-};
 
 TEST_F(RecordingWindow, AFullDiskStopsTheRecordingWithAMessageAndTheLinkGoesOn)
 {

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 
 #include <chrono>
 #include <csignal>
@@ -17,30 +16,6 @@ using namespace recording;
 using namespace recordingtest;
 
 namespace {
-
-// A file-size limit for this process, as a full disk looks to a writer (the
-// write that crosses it is cut short, the next one fails); restored afterwards.
-// Needs no privileges, unlike a small file system.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*savedHandler_)(int) = SIG_DFL;
-};
 
 template <typename Condition>
 bool WaitUntil(Condition condition, std::chrono::seconds deadline = std::chrono::seconds(20))

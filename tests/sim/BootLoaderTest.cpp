@@ -3,7 +3,7 @@
 #include "BootLoader.h"
 #include "HistoryLog.h"
 #include "Simulator.h"
-#include "TempDir.h"
+#include "TestFiles.h"
 #include "ToolSide.h"
 #include "YmodemBlocks.h"
 
@@ -15,7 +15,7 @@
 
 using namespace std::chrono_literals;
 using simtest::Bytes;
-using simtest::TempDir;
+using testsupport::TempDir;
 using simtest::ToolSide;
 
 namespace {
@@ -102,7 +102,7 @@ TEST_P(BootLoaderUpload, StoresAFileByteIdenticalToWhatLrzszSent)
 {
     const UploadCase& c = GetParam();
     const std::string firmware = dir / "firmware.fcu";
-    simtest::WriteFile(firmware, simtest::Filled(c.size, 3));
+    testsupport::WriteFile(firmware, simtest::Filled(c.size, 3));
     startSimulator(c.faults, true);
     handshake();
 
@@ -111,7 +111,7 @@ TEST_P(BootLoaderUpload, StoresAFileByteIdenticalToWhatLrzszSent)
     EXPECT_TRUE(result.succeeded) << result.reason;
     EXPECT_EQ(result.senderName, "firmware.fcu");
     EXPECT_EQ(result.bytes, c.size);
-    EXPECT_EQ(simtest::ReadFile(dir / "stored.fcu"), simtest::ReadFile(firmware));
+    EXPECT_EQ(testsupport::ReadFile(dir / "stored.fcu"), testsupport::ReadFile(firmware));
     EXPECT_TRUE(logged(c.logLine)) << c.logLine;
 }
 
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BootLoaderUpload,
 TEST_F(BootLoaderOverPty, CancelOnRequestStopsTheSenderAndStoresNothing)
 {
     const std::string firmware = dir / "firmware.fcu";
-    simtest::WriteFile(firmware, simtest::Filled(5000));
+    testsupport::WriteFile(firmware, simtest::Filled(5000));
     sim::ReceiverFaults faults;
     faults.cancel = true;
     startSimulator(faults, true);
@@ -145,7 +145,7 @@ TEST_F(BootLoaderOverPty, CancelOnRequestStopsTheSenderAndStoresNothing)
 TEST_F(BootLoaderOverPty, GreetsTheNextToolAfterAnUploadAndRemovesItsLinkWhenStopped)
 {
     const std::string firmware = dir / "firmware.fcu";
-    simtest::WriteFile(firmware, simtest::Filled(2000));
+    testsupport::WriteFile(firmware, simtest::Filled(2000));
     startSimulator({}, false);
     handshake();
     EXPECT_EQ(sendWithLrzsz(firmware), 0);

@@ -4,7 +4,7 @@
 #include "HistoryLog.h"
 #include "Simulator.h"
 #include "TelemetryDecoder.h"
-#include "TempDir.h"
+#include "TestFiles.h"
 #include "ToolSide.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <set>
 
 using namespace std::chrono_literals;
-using simtest::TempDir;
+using testsupport::TempDir;
 using simtest::ToolSide;
 
 namespace {

@@ -1,7 +1,7 @@
 // The novalk-sim program as a script starts it: the link path on the first line,
 // a clean exit on SIGINT or SIGTERM that takes the link away, and its arguments.
 #include "CommandLine.h"
-#include "TempDir.h"
+#include "TestFiles.h"
 
 #include <QProcess>
 
@@ -26,7 +26,7 @@ class ProgramStop : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(ProgramStop, PrintsTheLinkFirstAndRemovesItWhenStopped)
 {
-    simtest::TempDir dir;
+    testsupport::TempDir dir;
     const std::string link = dir / "link";
     QProcess program;
     program.start(NOVALK_SIM_PATH, {"--link", QString::fromStdString(link)});
