@@ -18,15 +18,6 @@ constexpr std::size_t InputLimit = 64 * 1024;
 constexpr uint32_t ReadChunk = 4096;
 constexpr uint32_t BaudRate = 115200;
 
-bool IsNotFound(int error)
-{
-#ifdef _WIN32
-    return error == 2 || error == 3; // ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND
-#else
-    return error == ENOENT || error == ENODEV || error == ENXIO;
-#endif
-}
-
 // "COM%d" with the number put in by hand: a name is data, never a format string.
 std::string FormatPortName(const std::string& pattern, int number)
 {
@@ -144,7 +135,7 @@ void TVaComm::Open()
     if (!device->open(SystemDeviceName())) {
         const int error = device->lastError();
         lastOpenError_ = error != 0 ? error : -1;
-        if (IsNotFound(error))
+        if (IsPortNotFoundError(error))
             throw platform::Exception("Specified device not found (" + PortName() + ").");
         throw platform::Exception("Can't open specified device " + PortName() + " (Error " +
                                   std::to_string(error) + ", " + device->lastErrorText() + ")");

@@ -21,15 +21,6 @@ constexpr auto TickInterval = std::chrono::milliseconds(200);
 // plugged in: udev sets its group, ModemManager probes it. Tried this long.
 constexpr auto RefusalGrace = std::chrono::seconds(3);
 
-bool IsNotFound(int error)
-{
-#ifdef _WIN32
-    return error == 2 || error == 3; // ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND
-#else
-    return error == ENOENT || error == ENODEV || error == ENXIO;
-#endif
-}
-
 bool IsBusy(int error)
 {
 #ifdef _WIN32
@@ -162,7 +153,7 @@ bool PortFlasher::TryOpen()
         flow_->ConnectClick(nullptr);
     } catch (const std::exception& error) {
         const int code = flow_->VaComm1->LastOpenError();
-        if (IsNotFound(code)) {
+        if (serial::IsPortNotFoundError(code)) {
             refusedSince_.reset();
             return false;
         }

@@ -112,4 +112,8 @@ std::unique_ptr<SerialDevice> CreateSystemDevice();
 // The system name of port COMn (n from 1): "\\.\COMn" on Windows, /dev/ttyS(n-1) elsewhere.
 std::string ComPortDeviceName(int n);
 
+// Whether a failed open's lastError() says there is no such port (as opposed to
+// one that is there but refused).
+bool IsPortNotFoundError(int error);
+
 } // namespace serial
