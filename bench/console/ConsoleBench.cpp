@@ -20,6 +20,7 @@
 #include "PaintCounter.h"
 #include "PaintPacer.h"
 #include "PtyPair.h"
+#include "RepeatedRuns.h"
 #include "TelemetryCodec.h"
 #include "TelemetryDisplay.h"
 #include "TelemetryFrame.h"
@@ -203,16 +204,10 @@ void BM_ConnectedWindowAtLineRate(benchmark::State& state)
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak RSS MB"] = usage.ru_maxrss / 1024.0;
 }
-// Three runs each, reported as their median: on a shared machine one run in
-// several takes half as long again as the others.
 BENCHMARK(BM_ConnectedWindowAtLineRate)
     ->Arg(SimulatedFlight)
     ->Arg(EverythingMoves)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true)
+    ->Apply(benchsupport::MedianOfThreeRuns)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -19,6 +19,7 @@
 #include "PlotRow.h"
 #include "PlotsWindow.h"
 #include "PtyPair.h"
+#include "RepeatedRuns.h"
 #include "StripChart.h"
 #include "TelemetryCodec.h"
 #include "TelemetryDecoder.h"
@@ -156,11 +157,7 @@ void BM_ConsoleAtLineRate(benchmark::State& state)
 BENCHMARK(BM_ConsoleAtLineRate)
     ->Arg(PlotsClosed)
     ->Arg(PlotsOpen)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true)
+    ->Apply(benchsupport::MedianOfThreeRuns)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -219,15 +219,12 @@ TEST_F(WidgetAdapters, GaugeSetFromCodePaintsWithTheWindowNotWithinTheCall)
     EXPECT_EQ(gauge->Progress(), 1900);
 }
 
-TEST_F(WidgetAdapters, PacedWindowHoldsBackPaintsWithinAnIntervalAndLosesNone)
+// Changes the field three times within the pacer's interval: the first change
+// is painted at once, the other two are held back and painted together once the
+// interval is over, and none is lost.
+void ExpectChangesPaintedByInterval(TEdit* edit, int interval)
 {
-    constexpr int interval = 400;
-    new TPaintPacer(parent.get(), interval);
-    auto* edit = new TEdit(parent.get(), "edit", {8, 8, 41, 18}, "0", true);
-    parent->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.get()));
     PaintCounter paints(edit);
-
     QElapsedTimer sinceFirst;
     sinceFirst.start();
     edit->SetText("1");
@@ -240,13 +237,21 @@ TEST_F(WidgetAdapters, PacedWindowHoldsBackPaintsWithinAnIntervalAndLosesNone)
     if (sinceFirst.elapsed() < interval) {
         EXPECT_EQ(paints.count, 1);
     }
-
-    // The held-back changes are painted together once the interval is over.
     EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 1; }, 10000));
     if (sinceFirst.elapsed() < 2 * interval) {
         EXPECT_EQ(paints.count, 2);
     }
     EXPECT_EQ(edit->Text(), "3");
+}
+
+TEST_F(WidgetAdapters, PacedWindowHoldsBackPaintsWithinAnIntervalAndLosesNone)
+{
+    constexpr int interval = 400;
+    new TPaintPacer(parent.get(), interval);
+    auto* edit = new TEdit(parent.get(), "edit", {8, 8, 41, 18}, "0", true);
+    parent->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.get()));
+    ExpectChangesPaintedByInterval(edit, interval);
 }
 
 // A form made the central area of a main window after its pacer was made (as
@@ -262,21 +267,7 @@ TEST_F(WidgetAdapters, PacerFollowsItsFormIntoAnotherWindow)
     frame.setCentralWidget(parent.release());
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    PaintCounter paints(edit);
-
-    QElapsedTimer sinceFirst;
-    sinceFirst.start();
-    edit->SetText("1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count == 1; }, 10000));
-    edit->SetText("2");
-    QCoreApplication::processEvents();
-    edit->SetText("3");
-    QCoreApplication::processEvents();
-    if (sinceFirst.elapsed() < interval) {
-        EXPECT_EQ(paints.count, 1);
-    }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 1; }, 10000));
-    EXPECT_EQ(edit->Text(), "3");
+    ExpectChangesPaintedByInterval(edit, interval);
 }
 
 TEST_F(WidgetAdapters, ButtonClickErrorIsReportedAndTheEventLoopGoesOn)
