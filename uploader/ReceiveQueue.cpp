@@ -8,6 +8,7 @@ ReceiveQueue::ReceiveQueue(std::size_t capacity) : ring_(capacity) {}
 
 void ReceiveQueue::Put(const uint8_t* data, std::size_t count)
 {
+    std::function<void()> answer;
     {
         std::lock_guard guard(lock_);
         if (overflowed_)
@@ -16,14 +17,22 @@ void ReceiveQueue::Put(const uint8_t* data, std::size_t count)
             overflowed_ = true;
         } else {
             if (answer_ && count_ == 0 && count > 0 && data[0] == answerFor_ && !cancelled_) {
-                answer_();
+                answer = std::move(answer_);
                 answer_ = nullptr;
                 answered_ = true;
+                answering_ = true;
             }
             for (std::size_t i = 0; i < count; ++i)
                 ring_[(head_ + count_ + i) % ring_.size()] = data[i];
             count_ += count;
         }
+    }
+    if (answer) {
+        // Outside the lock: a write that stalls must not hold up a Cancel from
+        // the window, only the worker's DisarmAnswer.
+        answer();
+        std::lock_guard guard(lock_);
+        answering_ = false;
     }
     wake_.notify_all();
 }
@@ -61,8 +70,9 @@ void ReceiveQueue::ArmAnswer(uint8_t expected, std::function<void()> answer)
 
 bool ReceiveQueue::DisarmAnswer()
 {
-    std::lock_guard guard(lock_);
+    std::unique_lock guard(lock_);
     answer_ = nullptr;
+    wake_.wait(guard, [this] { return !answering_; });
     return std::exchange(answered_, false);
 }
 

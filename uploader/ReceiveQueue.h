@@ -36,10 +36,10 @@ public:
     int Peek() const;
 
     // Leaves `answer` to be run, once, by the Put that brings `expected` as the
-    // first waiting byte; the byte is queued as usual. Runs under the queue's lock,
-    // so it never overlaps DisarmAnswer.
+    // first waiting byte; the byte is queued as usual.
     void ArmAnswer(uint8_t expected, std::function<void()> answer);
-    // Withdraws the answer; true when it had already been given.
+    // Withdraws the answer; true when it had been given. Waits for an answer
+    // still running, so that nothing it uses changes under it.
     bool DisarmAnswer();
 
     void Cancel();
@@ -58,6 +58,7 @@ private:
     std::function<void()> answer_;
     uint8_t answerFor_ = 0;
     bool answered_ = false;
+    bool answering_ = false; // run by Put, outside the lock
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> overflowed_{false};
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -105,6 +107,41 @@ TEST(ReceiveQueue, AnArmedAnswerIsGivenOnceAndOnlyForTheExpectedByteArrivingFirs
     queue.Take();
     queue.Put(&ack, 1); // a cancelled transfer sends no further block
     EXPECT_EQ(given, 1);
+}
+
+TEST(ReceiveQueue, AnAnswerThatStallsHoldsUpOnlyTheWorkersDisarm)
+{
+    // A write that stalls (a line that takes nothing) must not freeze the window,
+    // which cancels through the same queue; the worker must not go on before the
+    // answer has finished with its frame.
+    constexpr uint8_t ack = 0x06;
+    ReceiveQueue queue(16);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> answerEnded{false};
+    queue.ArmAnswer(ack, [&] {
+        released.wait_for(10s);
+        answerEnded = true;
+    });
+    std::thread reader([&] { queue.Put(&ack, 1); });
+    while (queue.Peek() != ack) // the byte is queued before the answer runs
+        std::this_thread::yield();
+
+    queue.Cancel(); // returns while the answer still runs
+    EXPECT_FALSE(answerEnded);
+    std::atomic<bool> disarmed{false};
+    bool given = false;
+    std::thread worker([&] {
+        given = queue.DisarmAnswer();
+        disarmed = true;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(disarmed); // still waiting for the answer
+    release.set_value();
+    worker.join();
+    reader.join();
+    EXPECT_TRUE(answerEnded);
+    EXPECT_TRUE(given);
 }
 
 } // namespace
