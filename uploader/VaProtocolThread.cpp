@@ -87,9 +87,9 @@ void TVaProtocolThread::Synchronize(const std::function<void()>& event)
         &owner_, [&] { owner_.RunEventFromWorker(event); }, Qt::BlockingQueuedConnection);
 }
 
-void TVaProtocolThread::ArmAnswer(uint8_t expected, const uint8_t* frame, const std::size_t& length)
+void TVaProtocolThread::ArmAnswer(uint8_t expected, const uint8_t* frame, std::size_t length)
 {
-    queue_.ArmAnswer(expected, [this, frame, &length] { WritePort(frame, length); });
+    queue_.ArmAnswer(expected, [this, frame, length] { WritePort(frame, length); });
 }
 
 void TVaProtocolThread::WritePort(const uint8_t* data, std::size_t count)

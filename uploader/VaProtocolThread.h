@@ -48,7 +48,7 @@ protected:
     int PeekChar() const { return queue_.Peek(); }
     // The frame to write the moment `expected` arrives, from the thread that
     // receives it; DisarmAnswer withdraws it and tells whether it went out.
-    void ArmAnswer(uint8_t expected, const uint8_t* frame, const std::size_t& length);
+    void ArmAnswer(uint8_t expected, const uint8_t* frame, std::size_t length);
     bool DisarmAnswer() { return queue_.DisarmAnswer(); }
     bool CancelRequested() const { return queue_.Cancelled(); }
     bool Terminated() const { return terminated_.load(); }

@@ -32,6 +32,8 @@ TVaXYModemThread::TVaXYModemThread(TVaXYModem& owner, const TransferSettings& se
 
 void TVaXYModemThread::RemoteCan()
 {
+    // A block left to answer an acknowledgement must not follow the cancel.
+    DisarmAnswer();
     const uint8_t cancel[2] = {CAN, CAN};
     WritePort(cancel, sizeof cancel);
 }
