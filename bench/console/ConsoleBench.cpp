@@ -10,9 +10,7 @@
 // of every frame moves.
 #include "ConsoleFrame.h"
 #include "ConsoleSession.h"
-#include "ControllerSettings.h"
 #include "CpuTime.h"
-#include "FlightModel.h"
 #include "MainWindow.h"
 #include "Messages.h"
 #include "FieldPainter.h"
@@ -21,7 +19,6 @@
 #include "PaintPacer.h"
 #include "PtyPair.h"
 #include "RepeatedRuns.h"
-#include "TelemetryCodec.h"
 #include "TelemetryDisplay.h"
 #include "TelemetryFrame.h"
 
@@ -43,24 +40,11 @@
 
 using benchsupport::EverythingMovesStream;
 using benchsupport::LineRateFramesPerSecond;
+using benchsupport::SimulatedFlightStream;
 using benchsupport::ThreadCpuSeconds;
 using consoletest::PaintCounter;
 
 namespace {
-
-// Flight as the simulator plays it at the line rate, its settings at their defaults.
-std::vector<std::uint8_t> FlightStream(int frames)
-{
-    const sim::FlightModel model;
-    const sim::SettingsEcho settings = sim::ControllerSettings().echo();
-    std::vector<std::uint8_t> stream;
-    for (int i = 0; i < frames; ++i) {
-        const auto frame = protocol::EncodeTelemetry(
-            model.sample(std::size_t(i) % sim::FlightModel::FrameTypes, i / LineRateFramesPerSecond, settings));
-        stream.insert(stream.end(), frame.bytes.begin(), frame.bytes.end());
-    }
-    return stream;
-}
 
 enum StreamKind { SimulatedFlight = 0, EverythingMoves = 1 };
 
@@ -129,7 +113,7 @@ void BM_OneSecondOfFlightShown(benchmark::State& state)
     Window window;
     window.TakeOffPaintPacer();
     const int framesPerPaint = int(LineRateFramesPerSecond * console::TForm1::PaintIntervalMs / 1000);
-    const std::vector<std::uint8_t> stream = FlightStream(int(LineRateFramesPerSecond));
+    const std::vector<std::uint8_t> stream = SimulatedFlightStream(std::size_t(LineRateFramesPerSecond));
     ShowStream(window, stream, framesPerPaint); // fills the glyph caches
     PaintCounter fieldPaints(window.ValueFields());
     const double cpuBefore = ThreadCpuSeconds();
@@ -162,7 +146,7 @@ void BM_ConnectedWindowAtLineRate(benchmark::State& state)
     const double seconds = 6.0;
     const int frameCount = int(LineRateFramesPerSecond * (warmUpSeconds + seconds + 1)) + 13;
     const std::vector<std::uint8_t> stream =
-        state.range(0) == SimulatedFlight ? FlightStream(frameCount) : EverythingMovesStream(frameCount);
+        state.range(0) == SimulatedFlight ? SimulatedFlightStream(std::size_t(frameCount)) : EverythingMovesStream(frameCount);
     state.SetLabel(state.range(0) == SimulatedFlight ? "simulated flight" : "every quantity moves");
 
     auto runEventLoopFor = [](double s) {

@@ -22,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>

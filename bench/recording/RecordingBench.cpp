@@ -11,12 +11,10 @@
 //   by the speed, and how often the replay wakes. Target: lag under 20 ms.
 // - CSV export: frames per second, and the time an hour at the line rate
 //   (4.6 million frames) would take. Target: under 10 s.
-#include "ControllerSettings.h"
 #include "CpuTime.h"
-#include "FlightModel.h"
+#include "LineRateStreams.h"
 #include "RecordingWriter.h"
 #include "ReplaySource.h"
-#include "TelemetryCodec.h"
 #include "TelemetryCsv.h"
 
 #include <QCoreApplication>
@@ -24,7 +22,6 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
-
 
 #include <algorithm>
 #include <chrono>
@@ -36,9 +33,10 @@
 
 namespace {
 
+using benchsupport::LineRateFramesPerSecond;
+using benchsupport::SimulatedFlightStream;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kLineRateFramesPerSecond = 115200.0 / 10 / 9;
 constexpr std::size_t kBytesPerRead = 115; // a 10 ms tick's worth at the line rate
 constexpr auto kReadInterval = std::chrono::milliseconds(10);
 
@@ -62,20 +60,6 @@ recording::RecordingHeader BenchHeader()
     header.portName = "/dev/ttyUSB0";
     header.programVersion = "recording bench";
     return header;
-}
-
-// Simulated flight at the line rate, as the port would deliver it.
-std::vector<std::uint8_t> FlightStream(std::size_t frames)
-{
-    const sim::FlightModel model;
-    const auto settings = sim::ControllerSettings().echo();
-    std::vector<std::uint8_t> stream;
-    stream.reserve(frames * 9);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const auto frame = protocol::EncodeTelemetry(model.sample(i % 13, double(i) / kLineRateFramesPerSecond, settings));
-        stream.insert(stream.end(), frame.bytes.begin(), frame.bytes.end());
-    }
-    return stream;
 }
 
 // A recording of the stream, a read every 10 ms.
@@ -105,7 +89,7 @@ void BM_RecordingAtLineRate(benchmark::State& state)
 {
     TempDir dir;
     const double seconds = 8.0;
-    const auto stream = FlightStream(std::size_t(kLineRateFramesPerSecond * (seconds + 1)));
+    const auto stream = SimulatedFlightStream(std::size_t(LineRateFramesPerSecond * (seconds + 1)));
     const auto read = [&stream](std::size_t index) {
         return std::span(stream).subspan(index * kBytesPerRead, kBytesPerRead);
     };
@@ -140,7 +124,7 @@ void BM_WriterKeepsUp(benchmark::State& state)
 {
     TempDir dir;
     const double recordedSeconds = 600;
-    const auto stream = FlightStream(13 * 100);
+    const auto stream = SimulatedFlightStream(13 * 100);
     const auto reads = std::size_t(recordedSeconds * 100);
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -167,7 +151,7 @@ void BM_ReplayLagAt10x(benchmark::State& state)
     TempDir dir;
     const double recordedSeconds = 30.0;
     const auto path = dir / "replay.nvlog";
-    WriteRecording(path, FlightStream(std::size_t(kLineRateFramesPerSecond * recordedSeconds)));
+    WriteRecording(path, SimulatedFlightStream(std::size_t(LineRateFramesPerSecond * recordedSeconds)));
     for (auto _ : state) {
         recording::ReplaySource replay(path);
         std::vector<double> lagsMs;
@@ -206,9 +190,9 @@ BENCHMARK(BM_ReplayLagAt10x)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMi
 void BM_ExportCsv(benchmark::State& state)
 {
     TempDir dir;
-    const std::size_t frames = std::size_t(kLineRateFramesPerSecond * 360); // six minutes
+    const std::size_t frames = std::size_t(LineRateFramesPerSecond * 360); // six minutes
     const auto path = dir / "export.nvlog";
-    WriteRecording(path, FlightStream(frames));
+    WriteRecording(path, SimulatedFlightStream(frames));
     std::uint64_t exported = 0;
     const auto start = Clock::now();
     for (auto _ : state)

@@ -1,8 +1,8 @@
 // The flight controller's telemetry: how fast frames are made (against the 1280 a
 // second the line carries), and how closely the stream over a real pseudo-terminal
 // keeps to that rate.
-#include "FlightModel.h"
 #include "CpuTime.h"
+#include "FlightModel.h"
 #include "Simulator.h"
 #include "TelemetryCodec.h"
 #include "TelemetryDecoder.h"

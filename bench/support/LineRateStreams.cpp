@@ -1,15 +1,32 @@
 #include "LineRateStreams.h"
 
+#include "ControllerSettings.h"
+#include "FlightModel.h"
+#include "TelemetryCodec.h"
 #include "TelemetryFrame.h"
 
 #include <cmath>
 
 namespace benchsupport {
 
+std::vector<std::uint8_t> SimulatedFlightStream(std::size_t frames)
+{
+    const sim::FlightModel model;
+    const sim::SettingsEcho settings = sim::ControllerSettings().echo();
+    std::vector<std::uint8_t> stream;
+    stream.reserve(frames * protocol::kTelemetryFrameSize);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const auto frame = protocol::EncodeTelemetry(
+            model.sample(i % sim::FlightModel::FrameTypes, double(i) / LineRateFramesPerSecond, settings));
+        stream.insert(stream.end(), frame.bytes.begin(), frame.bytes.end());
+    }
+    return stream;
+}
+
 std::vector<std::uint8_t> EverythingMovesStream(int frames)
 {
     std::vector<std::uint8_t> stream;
-    stream.reserve(std::size_t(frames) * 9);
+    stream.reserve(std::size_t(frames) * protocol::kTelemetryFrameSize);
     for (int i = 0; i < frames; ++i) {
         const std::uint8_t type = static_cast<std::uint8_t>(0xA0 + i % 13);
         protocol::TelemetryFrame frame = protocol::TelemetryFrame::OfType(type);
