@@ -14,6 +14,7 @@
 #include "CpuTime.h"
 #include "LineRateStreams.h"
 #include "RecordingWriter.h"
+#include "TestFiles.h"
 #include "ReplaySource.h"
 #include "TelemetryCsv.h"
 
@@ -36,23 +37,10 @@ namespace {
 using benchsupport::LineRateFramesPerSecond;
 using benchsupport::SimulatedFlightStream;
 using Clock = std::chrono::steady_clock;
+using testsupport::TempDir;
 
 constexpr std::size_t kBytesPerRead = 115; // a 10 ms tick's worth at the line rate
 constexpr auto kReadInterval = std::chrono::milliseconds(10);
-
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "novalk-recording-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::filesystem::path operator/(const char* name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 recording::RecordingHeader BenchHeader()
 {

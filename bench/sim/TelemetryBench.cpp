@@ -6,6 +6,7 @@
 #include "Simulator.h"
 #include "TelemetryCodec.h"
 #include "TelemetryDecoder.h"
+#include "TestFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,8 +49,6 @@ BENCHMARK(BM_MakeFrames);
 struct RunningSimulator {
     RunningSimulator(benchmark::State& state, sim::SimulatorOptions options)
     {
-        char pattern[] = "/tmp/novalk-sim-bench-XXXXXX";
-        dir = ::mkdtemp(pattern);
         options.linkPath = (dir / "link").string();
         simulator = std::make_unique<sim::Simulator>(options);
         std::string error;
@@ -62,11 +61,10 @@ struct RunningSimulator {
     }
     ~RunningSimulator()
     {
-        simulator.reset(); // stops it and removes its link
-        std::filesystem::remove_all(dir);
+        simulator.reset(); // stops it and removes its link, before its folder goes
     }
 
-    std::filesystem::path dir;
+    testsupport::TempDir dir;
     std::unique_ptr<sim::Simulator> simulator;
 };
 

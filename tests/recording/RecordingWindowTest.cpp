@@ -26,8 +26,6 @@
 
 #include <gtest/gtest.h>
 
-
-#include <csignal>
 #include <deque>
 #include <fstream>
 #include <map>

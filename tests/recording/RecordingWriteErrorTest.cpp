@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-
 #include <chrono>
-#include <csignal>
 #include <thread>
 
 using namespace recording;
