@@ -29,8 +29,10 @@ public:
 
     // How long a read-only field's QLineEdit text (what copy and screen readers
     // see) may trail the value it shows: handing every telemetry value to the
-    // line edit would lay the text out many times a second for nobody.
-    static constexpr int LineTextDelayMs = 250;
+    // line edit would lay the text out many times a second for nobody. A second
+    // is as often as a screen reader can speak a value, and laying out some 40
+    // texts four times a second cost a tenth of the connected window's time.
+    static constexpr int LineTextDelayMs = 1000;
 
     TColor FontColor() const;
     void SetFontColor(TColor color);
