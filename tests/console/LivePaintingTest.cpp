@@ -1,0 +1,58 @@
+// The window paints only what changed, many times a second, and some of what
+// changes lies beneath a neighbour's edge: what it shows after a run of such
+// paints must be what it shows painted afresh, pixel for pixel.
+#include "ConsoleWindowFixture.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+namespace consoletest {
+namespace {
+
+// Frames that move every quantity the window draws: the instruments, the
+// gauges and sliders, the flight-mode captions, the fields.
+std::vector<Bytes> FlightMoment(int step)
+{
+    const auto w = [step](int base, int change) { return std::uint16_t(base + step * change); };
+    return {
+        WordsFrame(0xA0, w(18000, 1250), w(18000, -520), w(18000, 4512)),
+        WordsFrame(0xA1, w(30012, 7), w(29995, -3), w(30003, 5)),
+        WordsFrame(0xA2, w(1620 * 12, 900), w(1480 * 12, -700), w(1350 * 12, 1100)),
+        WordsFrame(0xA3, w(1510 * 12, -800), w(1120 * 12, 2600), w(1900 * 12, -2400)),
+        WordsFrame(0xA5, 118, w(4000, 5300), w(4000, 5300)),
+        WordsFrame(0xA8, w(142, 9), w(77, -4), w(131, 6)),
+        WordsFrame(0xA9, w(1003, 11), w(998, -13), w(1981, 17)),
+        PayloadFrame(0xAC, {std::uint8_t(121 + step), 119, std::uint8_t(117 - step), 122, 0, 0}),
+    };
+}
+
+// What the window's backing store holds: the result of every paint so far.
+QImage Shown(QWidget& window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The window rendered whole, from nothing.
+QImage PaintedAfresh(QWidget& window) { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+TEST_F(ConnectedConsole, WhatIsShownAfterPaintingTheChangesIsTheWindowPaintedAfresh)
+{
+    for (int step = 0; step < 6; ++step) {
+        Send(FlightMoment(step % 2 == 0 ? step : -step));
+        QTest::qWait(3 * console::TForm1::PaintIntervalMs);
+        const QImage shown = Shown(*form);
+        const QImage afresh = PaintedAfresh(*form);
+        ASSERT_EQ(shown.size(), afresh.size());
+        int differing = 0;
+        QPoint first;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != afresh.pixel(x, y) && differing++ == 0)
+                    first = QPoint(x, y);
+        EXPECT_EQ(differing, 0) << "step " << step << ": first at " << first.x() << "," << first.y();
+    }
+}
+
+} // namespace
+} // namespace consoletest
