@@ -38,11 +38,20 @@ TForm1::TForm1(ConsoleSession& session, QWidget* parent)
     new platform::TPaintPacer(this, PaintIntervalMs);
 
     CreateControls();
-    // The read-only fields are painted together, in one pass of one widget.
+    // The read-only fields, the channel gauges and the instruments are painted
+    // together, in one pass of one widget.
     auto* fieldPainter = new platform::TFieldPainter(this);
     for (platform::TEdit* field : findChildren<platform::TEdit*>())
         if (field->isReadOnly())
             fieldPainter->Attach(field);
+    for (platform::TGauge* gauge : {bsSkinGauge1, bsSkinGauge2, bsSkinGauge3, bsSkinGauge4}) {
+        fieldPainter->Attach(gauge, [gauge](QPainter& painter) { gauge->PaintBar(painter); });
+        gauge->SetFieldPainter(fieldPainter);
+    }
+    for (platform::TImage* instrument : {Image1, Image2}) {
+        fieldPainter->Attach(instrument, [instrument](QPainter& painter) { instrument->PaintPicture(painter); });
+        instrument->SetFieldPainter(fieldPainter);
+    }
     CreateComm();
     // The stored picture of the airframe tiles.
     Image3->SetPicture(instruments::DrawAirframeStrip());

@@ -1,6 +1,7 @@
 #include "FieldPainter.h"
 
 #include "WidgetsEdit.h"
+#include "WidgetsStatic.h"
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -28,35 +29,42 @@ TFieldPainter::TFieldPainter(QWidget* window) : QWidget(window)
 TFieldPainter::~TFieldPainter()
 {
     for (const Field& field : fields_)
-        field.edit->SetFieldPainter(nullptr);
+        if (auto* edit = qobject_cast<TEdit*>(field.control))
+            edit->SetFieldPainter(nullptr);
 }
 
 void TFieldPainter::Attach(TEdit* field)
 {
-    fields_.push_back({field, {}, {}, true, false});
+    Attach(field, [field](QPainter& painter) { field->PaintValue(painter); });
     field->SetFieldPainter(this);
-    // Its place or showing changes the painter's shape.
-    for (QWidget* w = field; w && w != parentWidget(); w = w->parentWidget())
+}
+
+void TFieldPainter::Attach(QWidget* control, std::function<void(QPainter&)> paint)
+{
+    fields_.push_back({control, std::move(paint), {}, {}, true, false});
+    // Its place or showing, or that of anything above it, changes the painter's shape.
+    for (QWidget* w = control; w && w != parentWidget(); w = w->parentWidget())
         w->installEventFilter(this);
-    connect(field, &QObject::destroyed, this, [this, field] {
-        std::erase_if(fields_, [field](const Field& f) { return f.edit == field; });
+    connect(control, &QObject::destroyed, this, [this, control] {
+        std::erase_if(fields_, [control](const Field& f) { return f.control == control; });
         ShapeChanged();
     });
     ShapeChanged();
     raise();
 }
 
-TFieldPainter::Field* TFieldPainter::Find(const TEdit* edit)
+TFieldPainter::Field* TFieldPainter::Find(const QWidget* control)
 {
-    const auto found = std::find_if(fields_.begin(), fields_.end(), [edit](const Field& f) { return f.edit == edit; });
+    const auto found =
+        std::find_if(fields_.begin(), fields_.end(), [control](const Field& f) { return f.control == control; });
     return found != fields_.end() ? &*found : nullptr;
 }
 
-// A field changes several times between two paints at the line rate: Qt is
+// A control changes several times between two paints at the line rate: Qt is
 // asked once.
-void TFieldPainter::FieldChanged(TEdit* edit)
+void TFieldPainter::FieldChanged(QWidget* control)
 {
-    Field* field = Find(edit);
+    Field* field = Find(control);
     if (!field || field->dirty)
         return;
     field->dirty = true;
@@ -71,19 +79,37 @@ void TFieldPainter::ShapeChanged()
     QMetaObject::invokeMethod(this, [this] { UpdateMask(); }, Qt::QueuedConnection);
 }
 
-QRect TFieldPainter::PlaceOf(const TEdit* field) const
+QRect TFieldPainter::PlaceOf(const QWidget* control) const
 {
-    return QRect(field->mapTo(parentWidget(), QPoint(0, 0)), field->size());
+    return QRect(control->mapTo(parentWidget(), QPoint(0, 0)), control->size());
 }
 
-QRegion TFieldPainter::ShownPartOf(const TEdit* field) const
+// A box is transparent but for its frame and caption, and the controls in it;
+// anything else is taken to cover its whole place.
+QRegion TFieldPainter::CoveredBy(const QWidget* above) const
 {
-    QRegion shown = PlaceOf(field);
-    const QObjectList& siblings = field->parentWidget()->children();
-    for (auto above = siblings.begin() + siblings.indexOf(field) + 1; above != siblings.end(); ++above) {
-        const auto* sibling = qobject_cast<const QWidget*>(*above);
-        if (sibling && sibling != this && !sibling->isWindow() && sibling->isVisibleTo(parentWidget()))
-            shown -= QRect(sibling->mapTo(parentWidget(), QPoint(0, 0)), sibling->size());
+    const auto* box = qobject_cast<const TGroupBox*>(above);
+    if (!box)
+        return PlaceOf(above);
+    QRegion covered = box->PaintedRegion().translated(PlaceOf(box).topLeft());
+    for (const QObject* child : box->children()) {
+        const auto* control = qobject_cast<const QWidget*>(child);
+        if (control && !control->isWindow() && control->isVisibleTo(parentWidget()))
+            covered += PlaceOf(control);
+    }
+    return covered;
+}
+
+QRegion TFieldPainter::ShownPartOf(const QWidget* control) const
+{
+    QRegion shown = PlaceOf(control);
+    for (const QWidget* w = control; w != parentWidget(); w = w->parentWidget()) {
+        const QObjectList& siblings = w->parentWidget()->children();
+        for (auto above = siblings.begin() + siblings.indexOf(w) + 1; above != siblings.end(); ++above) {
+            const auto* sibling = qobject_cast<const QWidget*>(*above);
+            if (sibling && sibling != this && !sibling->isWindow() && sibling->isVisibleTo(parentWidget()))
+                shown -= CoveredBy(sibling);
+        }
     }
     return shown;
 }
@@ -94,8 +120,8 @@ void TFieldPainter::UpdateMask()
     shapeChanged_ = false;
     QRegion shape;
     for (Field& field : fields_) {
-        field.place = PlaceOf(field.edit);
-        field.shown = field.edit->isVisibleTo(parentWidget()) ? ShownPartOf(field.edit) : QRegion();
+        field.place = PlaceOf(field.control);
+        field.shown = field.control->isVisibleTo(parentWidget()) ? ShownPartOf(field.control) : QRegion();
         field.whole = field.shown == QRegion(field.place);
         shape += field.shown;
     }
@@ -122,7 +148,7 @@ void TFieldPainter::paintEvent(QPaintEvent* event)
         else
             painter.setClipRegion(field.shown);
         painter.setTransform(QTransform::fromTranslate(place.x(), place.y()));
-        field.edit->PaintValue(painter);
+        field.paint(painter);
     }
 }
 
@@ -138,7 +164,7 @@ bool TFieldPainter::eventFilter(QObject* watched, QEvent* event)
             raise();
         }
     } else if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) {
-        // A field, or a box holding fields, moved or was shown or hidden.
+        // A control, or a box holding controls, moved or was shown or hidden.
         ShapeChanged();
     }
     return false;

@@ -1,5 +1,7 @@
 #include "Image.h"
 
+#include "FieldPainter.h"
+
 #include <QPainter>
 #include <QScopedValueRollback>
 
@@ -9,7 +11,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent)
 {
     canvas_ = std::make_unique<TRasterCanvas>(picture_, [this] {
         if (!painting_)
-            update();
+            RepaintPicture();
     });
 }
 
@@ -38,7 +40,15 @@ void TImage::MakePictureIfNone() const
 void TImage::DrawWhenShown(std::function<void(TCanvas&)> drawing)
 {
     waiting_ = std::move(drawing);
-    update();
+    RepaintPicture();
+}
+
+void TImage::RepaintPicture()
+{
+    if (fieldPainter_)
+        fieldPainter_->FieldChanged(this);
+    else
+        update();
 }
 
 const QImage& TImage::Picture() const
@@ -61,7 +71,7 @@ void TImage::SetPicture(const QImage& picture)
 {
     waiting_ = nullptr; // the new picture replaces whatever was to be drawn
     picture_ = picture.convertToFormat(QImage::Format_RGB32);
-    update();
+    RepaintPicture();
 }
 
 QSize TImage::sizeHint() const
@@ -71,6 +81,12 @@ QSize TImage::sizeHint() const
 
 void TImage::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    PaintPicture(painter);
+}
+
+void TImage::PaintPicture(QPainter& painter) const
+{
     {
         // The drawing done here is painted now; it must not ask for another paint.
         const QScopedValueRollback inPaint(painting_, true);
@@ -78,7 +94,6 @@ void TImage::paintEvent(QPaintEvent*)
     }
     if (picture_.isNull())
         return;
-    QPainter painter(this);
     painter.drawImage(0, 0, picture_);
 }
 

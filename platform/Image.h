@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class TFieldPainter;
+
 class TImage : public QWidget {
     Q_OBJECT
 public:
@@ -36,12 +38,20 @@ public:
 
     QSize sizeHint() const override;
 
+    // The picture at (0, 0) of the painter, any waiting drawing done first: by
+    // the control itself, or by the window's field painter.
+    void PaintPicture(QPainter& painter) const;
+    // The window's field painter paints this control from now on.
+    void SetFieldPainter(TFieldPainter* painter) { fieldPainter_ = painter; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void DrawWaiting() const;
     void MakePictureIfNone() const;
+    // Has the picture painted again, by the field painter where there is one.
+    void RepaintPicture();
 
     // Drawing waits for a paint or a reader, which may come through const
     // access; the picture it leaves is the one the control stands for.
@@ -49,6 +59,7 @@ private:
     std::unique_ptr<TRasterCanvas> canvas_;
     mutable std::function<void(TCanvas&)> waiting_;
     mutable bool painting_ = false;
+    TFieldPainter* fieldPainter_ = nullptr;
 };
 
 } // namespace platform

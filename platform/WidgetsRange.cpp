@@ -1,5 +1,7 @@
 #include "WidgetsRange.h"
 
+#include "FieldPainter.h"
+
 #include "Application.h"
 
 #include <QPainter>
@@ -61,17 +63,28 @@ void TGauge::SetProgress(int progress)
         setValue(clamped); // paints nothing now; the bar shows it once updates resume
         return;
     }
-    setUpdatesEnabled(false);
+    // Held off by the attribute alone: re-enabling through setUpdatesEnabled
+    // would ask Qt to repaint the gauge itself, which the field painter covers.
+    setAttribute(Qt::WA_UpdatesDisabled, true);
     setValue(clamped);
-    setUpdatesEnabled(true); // schedules the bar's repaint
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    if (fieldPainter_)
+        fieldPainter_->FieldChanged(this);
+    else
+        update();
+}
+
+void TGauge::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    PaintBar(painter);
 }
 
 // A flat bar in the highlight colour on the field background. The gauges move
 // with every channel frame; the look's own bar (gradients, rounded ends) costs
 // several times as much to paint, and needs its parent painted behind it.
-void TGauge::paintEvent(QPaintEvent*)
+void TGauge::PaintBar(QPainter& painter) const
 {
-    QPainter painter(this);
     // The one-pixel frame as a fill under the inside, which is cheaper than a pen.
     painter.fillRect(rect(), palette().color(QPalette::Mid));
     painter.fillRect(rect().adjusted(1, 1, -1, -1), palette().color(QPalette::Base));

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class TFieldPainter;
+
 // A horizontal slider. Its change event runs only when the position really
 // changes, whether the user dragged it or code set it.
 class TSlider : public QSlider {
@@ -39,8 +41,17 @@ public:
     // QProgressBar ignores a value outside its range; the gauge clamps it instead.
     void SetProgress(int progress);
 
+    // The bar, drawn whole at (0, 0) of the painter: by the gauge itself, or by
+    // the window's field painter.
+    void PaintBar(QPainter& painter) const;
+    // The window's field painter paints this gauge from now on.
+    void SetFieldPainter(TFieldPainter* painter) { fieldPainter_ = painter; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    TFieldPainter* fieldPainter_ = nullptr;
 };
 
 } // namespace platform

@@ -6,6 +6,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <array>
+
 namespace platform {
 
 namespace {
@@ -13,13 +15,19 @@ namespace {
 // The pixels a one-pixel pen outlines around `r` (its right and bottom edges one
 // beyond the rectangle's own), filled as four strips: a fill is several times
 // cheaper than a stroke, and the group boxes repaint behind every moving control.
-void FillOutline(QPainter& painter, const QRect& r, const QColor& color)
+std::array<QRect, 4> OutlineStrips(const QRect& r)
 {
     const QRect covered(r.topLeft(), QSize(r.width() + 1, r.height() + 1));
-    painter.fillRect(QRect(covered.left(), covered.top(), covered.width(), 1), color);
-    painter.fillRect(QRect(covered.left(), covered.bottom(), covered.width(), 1), color);
-    painter.fillRect(QRect(covered.left(), covered.top(), 1, covered.height()), color);
-    painter.fillRect(QRect(covered.right(), covered.top(), 1, covered.height()), color);
+    return {QRect(covered.left(), covered.top(), covered.width(), 1),
+            QRect(covered.left(), covered.bottom(), covered.width(), 1),
+            QRect(covered.left(), covered.top(), 1, covered.height()),
+            QRect(covered.right(), covered.top(), 1, covered.height())};
+}
+
+void FillOutline(QPainter& painter, const QRect& r, const QColor& color)
+{
+    for (const QRect& strip : OutlineStrips(r))
+        painter.fillRect(strip, color);
 }
 
 } // namespace
@@ -48,12 +56,32 @@ TGroupBox::TGroupBox(QWidget* parent, const QString& name, const QRect& geometry
 // An etched frame with the caption set into its top line. The look's own group
 // box is drawn from cached pixmaps and costs a good deal more; it is repainted
 // behind every gauge and slider that moves with the telemetry.
+QRect TGroupBox::FrameRect() const
+{
+    const int lineY = QFontMetrics(font()).height() / 2;
+    return rect().adjusted(0, lineY, -2, -2);
+}
+
+QRect TGroupBox::CaptionBox() const
+{
+    const QFontMetrics metrics(font());
+    return QRect(6, 0, metrics.horizontalAdvance(title()) + 6, metrics.height());
+}
+
+QRegion TGroupBox::PaintedRegion() const
+{
+    QRegion painted = CaptionBox();
+    for (const QRect& outline : {FrameRect(), FrameRect().translated(1, 1)})
+        for (const QRect& strip : OutlineStrips(outline))
+            painted += strip;
+    return painted;
+}
+
 void TGroupBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QFontMetrics metrics(font());
-    const int lineY = metrics.height() / 2;
-    const QRect frame = rect().adjusted(0, lineY, -2, -2);
+    const QRect frame = FrameRect();
     FillOutline(painter, frame, palette().color(QPalette::Mid));
     FillOutline(painter, frame.translated(1, 1), palette().color(QPalette::Light));
 
@@ -61,7 +89,7 @@ void TGroupBox::paintEvent(QPaintEvent* event)
     // measured and drawn only when the repaint reaches the caption's line.
     if (event->rect().top() >= metrics.height())
         return;
-    const QRect captionBox(6, 0, metrics.horizontalAdvance(title()) + 6, metrics.height());
+    const QRect captionBox = CaptionBox();
     painter.fillRect(captionBox, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(captionBox.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title());

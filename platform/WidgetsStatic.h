@@ -19,8 +19,16 @@ class TGroupBox : public QGroupBox {
 public:
     TGroupBox(QWidget* parent, const QString& name, const QRect& geometry, const QString& caption);
 
+    // What the box itself paints over whatever lies beneath it (its frame and
+    // its caption); elsewhere it is transparent. Its children are not included.
+    QRegion PaintedRegion() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect FrameRect() const;
+    QRect CaptionBox() const;
 };
 
 } // namespace platform
