@@ -58,7 +58,7 @@ struct Window {
         frame.show();
         QCoreApplication::processEvents();
     }
-    // What paints the read-only value fields.
+    // What paints the read-only value fields, and the gauges and instruments with them.
     QWidget* ValueFields() { return form.findChild<platform::TFieldPainter*>(); }
     void TakeOffPaintPacer()
     {
