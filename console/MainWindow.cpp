@@ -44,14 +44,10 @@ TForm1::TForm1(ConsoleSession& session, QWidget* parent)
     for (platform::TEdit* field : findChildren<platform::TEdit*>())
         if (field->isReadOnly())
             fieldPainter->Attach(field);
-    for (platform::TGauge* gauge : {bsSkinGauge1, bsSkinGauge2, bsSkinGauge3, bsSkinGauge4}) {
-        fieldPainter->Attach(gauge, [gauge](QPainter& painter) { gauge->PaintBar(painter); });
-        gauge->SetFieldPainter(fieldPainter);
-    }
-    for (platform::TImage* instrument : {Image1, Image2}) {
-        fieldPainter->Attach(instrument, [instrument](QPainter& painter) { instrument->PaintPicture(painter); });
-        instrument->SetFieldPainter(fieldPainter);
-    }
+    for (platform::TGauge* gauge : {bsSkinGauge1, bsSkinGauge2, bsSkinGauge3, bsSkinGauge4})
+        fieldPainter->Attach(gauge);
+    for (platform::TImage* instrument : {Image1, Image2})
+        fieldPainter->Attach(instrument);
     CreateComm();
     // The stored picture of the airframe tiles.
     Image3->SetPicture(instruments::DrawAirframeStrip());

@@ -1,6 +1,5 @@
 #include "FieldPainter.h"
 
-#include "WidgetsEdit.h"
 #include "WidgetsStatic.h"
 
 #include <QEvent>
@@ -26,22 +25,31 @@ TFieldPainter::TFieldPainter(QWidget* window) : QWidget(window)
     show();
 }
 
+void TFieldPainted::SetFieldPainter(TFieldPainter* painter)
+{
+    fieldPainter_ = painter;
+    control_.update();
+}
+
+void TFieldPainted::Repaint()
+{
+    if (fieldPainter_)
+        fieldPainter_->FieldChanged(&control_);
+    else
+        control_.update();
+}
+
 TFieldPainter::~TFieldPainter()
 {
     for (const Field& field : fields_)
-        if (auto* edit = qobject_cast<TEdit*>(field.control))
-            edit->SetFieldPainter(nullptr);
+        field.painted->SetFieldPainter(nullptr);
 }
 
-void TFieldPainter::Attach(TEdit* field)
+void TFieldPainter::Attach(TFieldPainted* painted)
 {
-    Attach(field, [field](QPainter& painter) { field->PaintValue(painter); });
-    field->SetFieldPainter(this);
-}
-
-void TFieldPainter::Attach(QWidget* control, std::function<void(QPainter&)> paint)
-{
-    fields_.push_back({control, std::move(paint), {}, {}, true, false});
+    QWidget* control = &painted->Control();
+    fields_.push_back({control, painted, {}, {}, true, false});
+    painted->SetFieldPainter(this);
     // Its place or showing, or that of anything above it, changes the painter's shape.
     for (QWidget* w = control; w && w != parentWidget(); w = w->parentWidget())
         w->installEventFilter(this);
@@ -148,7 +156,7 @@ void TFieldPainter::paintEvent(QPaintEvent* event)
         else
             painter.setClipRegion(field.shown);
         painter.setTransform(QTransform::fromTranslate(place.x(), place.y()));
-        field.paint(painter);
+        field.painted->PaintWhole(painter);
     }
 }
 

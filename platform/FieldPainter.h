@@ -11,12 +11,35 @@
 // focus, mouse and what screen readers read.
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
 namespace platform {
 
-class TEdit;
+class TFieldPainter;
+
+// A control whose pixels the window's field painter can paint in its place.
+class TFieldPainted {
+public:
+    explicit TFieldPainted(QWidget* control) : control_(*control) {}
+    virtual ~TFieldPainted() = default;
+
+    QWidget& Control() const { return control_; }
+    // The control drawn whole, at (0, 0) of the painter: by the control itself,
+    // or by the field painter. It paints its whole rectangle opaquely.
+    virtual void PaintWhole(QPainter& painter) const = 0;
+    // The field painter paints the control from now on (nullptr: the control
+    // paints itself again).
+    void SetFieldPainter(TFieldPainter* painter);
+
+protected:
+    // The control's value or look changed: it is painted again, by the field
+    // painter where there is one.
+    void Repaint();
+
+private:
+    QWidget& control_;
+    TFieldPainter* fieldPainter_ = nullptr;
+};
 
 class TFieldPainter : public QWidget {
     Q_OBJECT
@@ -25,11 +48,8 @@ public:
     explicit TFieldPainter(QWidget* window);
     ~TFieldPainter() override;
 
-    // Takes over the painting of a read-only field of the window.
-    void Attach(TEdit* field);
-    // Takes over the painting of a control of the window that paints its whole
-    // rectangle opaquely; `paint` draws it at (0, 0) of the painter it is given.
-    void Attach(QWidget* control, std::function<void(QPainter&)> paint);
+    // Takes over the painting of a control of the window.
+    void Attach(TFieldPainted* control);
     // The control's value or look changed: its place is painted again.
     void FieldChanged(QWidget* control);
 
@@ -53,7 +73,7 @@ private:
 
     struct Field {
         QWidget* control;
-        std::function<void(QPainter&)> paint;
+        TFieldPainted* painted; // the same control
         QRect place;   // in the window's coordinates
         QRegion shown; // what of the place shows
         bool whole;    // shown is the whole place

@@ -1,17 +1,15 @@
 #include "Image.h"
 
-#include "FieldPainter.h"
-
 #include <QPainter>
 #include <QScopedValueRollback>
 
 namespace platform {
 
-TImage::TImage(QWidget* parent) : QWidget(parent)
+TImage::TImage(QWidget* parent) : QWidget(parent), TFieldPainted(this)
 {
     canvas_ = std::make_unique<TRasterCanvas>(picture_, [this] {
         if (!painting_)
-            RepaintPicture();
+            Repaint();
     });
 }
 
@@ -40,15 +38,7 @@ void TImage::MakePictureIfNone() const
 void TImage::DrawWhenShown(std::function<void(TCanvas&)> drawing)
 {
     waiting_ = std::move(drawing);
-    RepaintPicture();
-}
-
-void TImage::RepaintPicture()
-{
-    if (fieldPainter_)
-        fieldPainter_->FieldChanged(this);
-    else
-        update();
+    Repaint();
 }
 
 const QImage& TImage::Picture() const
@@ -71,7 +61,7 @@ void TImage::SetPicture(const QImage& picture)
 {
     waiting_ = nullptr; // the new picture replaces whatever was to be drawn
     picture_ = picture.convertToFormat(QImage::Format_RGB32);
-    RepaintPicture();
+    Repaint();
 }
 
 QSize TImage::sizeHint() const
@@ -82,10 +72,10 @@ QSize TImage::sizeHint() const
 void TImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PaintPicture(painter);
+    PaintWhole(painter);
 }
 
-void TImage::PaintPicture(QPainter& painter) const
+void TImage::PaintWhole(QPainter& painter) const
 {
     {
         // The drawing done here is painted now; it must not ask for another paint.

@@ -2,6 +2,7 @@
 // A picture control: it owns a picture, offers a canvas that paints on it, and
 // shows the picture at its top-left corner, repainting whenever the canvas draws.
 #include "CanvasRaster.h"
+#include "FieldPainter.h"
 
 #include <QImage>
 #include <QWidget>
@@ -11,9 +12,7 @@
 
 namespace platform {
 
-class TFieldPainter;
-
-class TImage : public QWidget {
+class TImage : public QWidget, public TFieldPainted {
     Q_OBJECT
 public:
     explicit TImage(QWidget* parent = nullptr);
@@ -38,11 +37,8 @@ public:
 
     QSize sizeHint() const override;
 
-    // The picture at (0, 0) of the painter, any waiting drawing done first: by
-    // the control itself, or by the window's field painter.
-    void PaintPicture(QPainter& painter) const;
-    // The window's field painter paints this control from now on.
-    void SetFieldPainter(TFieldPainter* painter) { fieldPainter_ = painter; }
+    // The picture, any waiting drawing done first.
+    void PaintWhole(QPainter& painter) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,8 +46,6 @@ protected:
 private:
     void DrawWaiting() const;
     void MakePictureIfNone() const;
-    // Has the picture painted again, by the field painter where there is one.
-    void RepaintPicture();
 
     // Drawing waits for a paint or a reader, which may come through const
     // access; the picture it leaves is the one the control stands for.
@@ -59,7 +53,6 @@ private:
     std::unique_ptr<TRasterCanvas> canvas_;
     mutable std::function<void(TCanvas&)> waiting_;
     mutable bool painting_ = false;
-    TFieldPainter* fieldPainter_ = nullptr;
 };
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "WidgetsEdit.h"
 
 #include "Application.h"
-#include "FieldPainter.h"
 #include "WidgetsLook.h"
 
 #include <QFontMetrics>
@@ -77,7 +76,7 @@ constexpr qreal KerningAllowance = 2;
 
 TEdit::TEdit(QWidget* parent, const QString& name, const QRect& geometry, const QString& text,
              bool readOnly)
-    : QLineEdit(parent)
+    : QLineEdit(parent), TFieldPainted(this)
 {
     setObjectName(name);
     setFont(FieldFont());
@@ -120,7 +119,7 @@ void TEdit::SetText(const std::string& text)
     if (isReadOnly()) {
         value_ = newText;
         FitFontToText();
-        RepaintValue();
+        Repaint();
         if (!lineTextPending_) {
             lineTextPending_ = true;
             QTimer::singleShot(LineTextDelayMs, this, [this] { SyncLineText(); });
@@ -159,7 +158,7 @@ void TEdit::SetFontColor(TColor color)
     QPalette p = palette();
     p.setColor(QPalette::Text, wanted);
     setPalette(p);
-    RepaintValue();
+    Repaint();
 }
 
 void TEdit::SetStale(bool stale)
@@ -167,21 +166,7 @@ void TEdit::SetStale(bool stale)
     if (stale == stale_)
         return;
     stale_ = stale;
-    RepaintValue();
-}
-
-void TEdit::SetFieldPainter(TFieldPainter* painter)
-{
-    fieldPainter_ = painter;
-    update();
-}
-
-void TEdit::RepaintValue()
-{
-    if (fieldPainter_)
-        fieldPainter_->FieldChanged(this);
-    else
-        update();
+    Repaint();
 }
 
 // A read-only field shows a value many times a second while telemetry runs. It
@@ -199,10 +184,10 @@ void TEdit::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
-    PaintValue(painter);
+    PaintWhole(painter);
 }
 
-void TEdit::PaintValue(QPainter& painter) const
+void TEdit::PaintWhole(QPainter& painter) const
 {
     // The one-pixel frame as a fill under the background: outlining through the
     // pen costs more than the rest of the field.

@@ -3,6 +3,7 @@
 // only when the text really changes, whether the user typed or code set it, and
 // the text it shows always fits the box.
 #include "Component.h"
+#include "FieldPainter.h"
 
 #include <QLineEdit>
 
@@ -14,9 +15,7 @@ namespace platform {
 // 0x00BBGGRR: red in the low byte, blue in the high byte (255 is red).
 using TColor = std::uint32_t;
 
-class TFieldPainter;
-
-class TEdit : public QLineEdit {
+class TEdit : public QLineEdit, public TFieldPainted {
     Q_OBJECT
 public:
     TEdit(QWidget* parent, const QString& name, const QRect& geometry, const QString& text,
@@ -44,12 +43,8 @@ public:
 
     TNotifyEvent OnChange;
 
-    // A read-only field's frame, background and value, drawn at (0, 0) of the
-    // painter: by the field itself, or by the window's field painter.
-    void PaintValue(QPainter& painter) const;
-    // The window's field painter paints this field from now on (nullptr: the
-    // field paints itself again).
-    void SetFieldPainter(TFieldPainter* painter);
+    // A read-only field's frame, background and value.
+    void PaintWhole(QPainter& painter) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,8 +52,6 @@ protected:
 
 private:
     void ApplyText(const QString& text);
-    // Has the value painted again, by the field painter where there is one.
-    void RepaintValue();
     void SyncLineText();
     void FitFontToText();
     bool Fits(const QString& text, const QFont& font) const;
@@ -71,7 +64,6 @@ private:
     QString value_;
     bool lineTextPending_ = false;
     bool stale_ = false;
-    TFieldPainter* fieldPainter_ = nullptr;
 };
 
 } // namespace platform

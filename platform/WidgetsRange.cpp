@@ -1,7 +1,5 @@
 #include "WidgetsRange.h"
 
-#include "FieldPainter.h"
-
 #include "Application.h"
 
 #include <QPainter>
@@ -39,7 +37,7 @@ void TSlider::SetPosition(int position)
 
 TGauge::TGauge(QWidget* parent, const QString& name, const QRect& geometry, int min, int max,
                int progress)
-    : QProgressBar(parent)
+    : QProgressBar(parent), TFieldPainted(this)
 {
     setObjectName(name);
     setGeometry(geometry);
@@ -68,22 +66,19 @@ void TGauge::SetProgress(int progress)
     setAttribute(Qt::WA_UpdatesDisabled, true);
     setValue(clamped);
     setAttribute(Qt::WA_UpdatesDisabled, false);
-    if (fieldPainter_)
-        fieldPainter_->FieldChanged(this);
-    else
-        update();
+    Repaint();
 }
 
 void TGauge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PaintBar(painter);
+    PaintWhole(painter);
 }
 
 // A flat bar in the highlight colour on the field background. The gauges move
 // with every channel frame; the look's own bar (gradients, rounded ends) costs
 // several times as much to paint, and needs its parent painted behind it.
-void TGauge::PaintBar(QPainter& painter) const
+void TGauge::PaintWhole(QPainter& painter) const
 {
     // The one-pixel frame as a fill under the inside, which is cheaper than a pen.
     painter.fillRect(rect(), palette().color(QPalette::Mid));

@@ -2,13 +2,12 @@
 // Controls that show an integer within a range. Setting a value from code clamps
 // it into the range; a value outside it stands at the nearer end.
 #include "Component.h"
+#include "FieldPainter.h"
 
 #include <QProgressBar>
 #include <QSlider>
 
 namespace platform {
-
-class TFieldPainter;
 
 // A horizontal slider. Its change event runs only when the position really
 // changes, whether the user dragged it or code set it.
@@ -31,7 +30,7 @@ private:
 };
 
 // A horizontal gauge without text.
-class TGauge : public QProgressBar {
+class TGauge : public QProgressBar, public TFieldPainted {
     Q_OBJECT
 public:
     TGauge(QWidget* parent, const QString& name, const QRect& geometry, int min, int max,
@@ -41,17 +40,11 @@ public:
     // QProgressBar ignores a value outside its range; the gauge clamps it instead.
     void SetProgress(int progress);
 
-    // The bar, drawn whole at (0, 0) of the painter: by the gauge itself, or by
-    // the window's field painter.
-    void PaintBar(QPainter& painter) const;
-    // The window's field painter paints this gauge from now on.
-    void SetFieldPainter(TFieldPainter* painter) { fieldPainter_ = painter; }
+    // A flat bar on the field background, in its frame.
+    void PaintWhole(QPainter& painter) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    TFieldPainter* fieldPainter_ = nullptr;
 };
 
 } // namespace platform

@@ -53,9 +53,6 @@ TGroupBox::TGroupBox(QWidget* parent, const QString& name, const QRect& geometry
     setFont(LabelFont());
 }
 
-// An etched frame with the caption set into its top line. The look's own group
-// box is drawn from cached pixmaps and costs a good deal more; it is repainted
-// behind every gauge and slider that moves with the telemetry.
 QRect TGroupBox::FrameRect() const
 {
     const int lineY = QFontMetrics(font()).height() / 2;
@@ -77,6 +74,9 @@ QRegion TGroupBox::PaintedRegion() const
     return painted;
 }
 
+// An etched frame with the caption set into its top line. The look's own group
+// box is drawn from cached pixmaps and costs a good deal more; it is repainted
+// behind every slider that moves with the telemetry.
 void TGroupBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
