@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace plots {
 
@@ -31,9 +32,35 @@ QIcon Swatch(const QColor& colour)
     return QIcon(swatch);
 }
 
+// The library's plot, drawn straight onto the window when Qt paints it. The
+// library would draw it into a paint buffer of its own at each redraw and then
+// blend that buffer onto the window; a strip chart scrolls with every redraw,
+// so the buffer is never shown twice and the blend is pure cost (as much as
+// the curves themselves).
+class DirectlyPaintedPlot : public QCustomPlot {
+public:
+    DirectlyPaintedPlot(QWidget* parent, std::function<void()> painted)
+        : QCustomPlot(parent), painted_(std::move(painted))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent); // the white background covers it all
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QCPPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        draw(&painter);
+        painted_();
+    }
+
+private:
+    std::function<void()> painted_;
+};
+
 } // namespace
 
-StripChart::StripChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(this)), legend_(new QGridLayout)
+StripChart::StripChart(QWidget* parent) : QWidget(parent), plot_(new DirectlyPaintedPlot(this, [this] { ++redraws_; })), legend_(new QGridLayout)
 {
     auto* legendColumn = new QWidget(this);
     legendColumn->setFixedWidth(LegendWidth);
@@ -79,7 +106,6 @@ StripChart::StripChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot
                 if (!settingRange_)
                     emit timeRangeMoved(range.lower, range.upper);
             });
-    connect(plot_, &QCustomPlot::afterReplot, this, [this] { ++redraws_; });
 }
 
 StripChart::~StripChart() = default;
@@ -232,7 +258,7 @@ void StripChart::setMouseNavigation(bool on)
     plot_->setInteraction(QCP::iRangeZoom, on);
 }
 
-void StripChart::requestRedraw() { plot_->replot(QCustomPlot::rpQueuedReplot); }
+void StripChart::requestRedraw() { plot_->update(); }
 
 QImage StripChart::picture() { return grab().toImage(); }
 
