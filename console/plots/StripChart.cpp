@@ -60,7 +60,8 @@ private:
 
 } // namespace
 
-StripChart::StripChart(QWidget* parent) : QWidget(parent), plot_(new DirectlyPaintedPlot(this, [this] { ++redraws_; })), legend_(new QGridLayout)
+StripChart::StripChart(QWidget* parent)
+    : QWidget(parent), plot_(new DirectlyPaintedPlot(this, [this] { ++redraws_; })), legend_(new QGridLayout)
 {
     auto* legendColumn = new QWidget(this);
     legendColumn->setFixedWidth(LegendWidth);
@@ -80,11 +81,13 @@ StripChart::StripChart(QWidget* parent) : QWidget(parent), plot_(new DirectlyPai
     layout->addWidget(plot_, 1);
     layout->addWidget(legendColumn);
 
-    // Many samples a second: plain one-pixel lines, no antialiasing, one paint
-    // buffer (the overlay layer would add a second, always empty), and the
+    // Many samples a second: plain one-pixel lines, no antialiasing, and the
     // library's own legend left out. Curves go to the paint engine as one
     // polyline each: the library's "fast polylines" hint, which hands it every
     // segment as a line of its own, costs several times as much for thin lines.
+    // The library's own redraws (a drag, a zoom, a resize) still go through its
+    // paint buffer first: one buffer, as the overlay layer would add a second,
+    // always empty.
     plot_->setAntialiasedElements(QCP::aeNone);
     plot_->setNotAntialiasedElements(QCP::aeAll);
     plot_->setPlottingHints(QCP::phCacheLabels);
