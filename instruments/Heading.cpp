@@ -113,9 +113,12 @@ int HeadingReadoutDegrees(double heading)
 void DrawHeading(double heading, TCanvas& canvas)
 {
     const Geometry g = MakeGeometry(canvas);
-    DrawFace(canvas);
-    DrawTicks(canvas, g);
-    DrawLetters(canvas, g);
+    // Face, ticks and letters are the same at every heading.
+    canvas.DrawBackground("compass face", [&g](TCanvas& face) {
+        DrawFace(face);
+        DrawTicks(face, g);
+        DrawLetters(face, g);
+    });
     DrawNeedle(canvas, g, heading);
     DrawReadout(canvas, g, heading);
 }

@@ -26,6 +26,19 @@ void TFont::SetHeight(int pixels)
     size_ = int(std::lround(std::abs(pixels) * 72.0 / double(PixelsPerInch)));
 }
 
+void TCanvas::SetState(const TCanvasState& state)
+{
+    pen_ = state.pen;
+    brush_ = state.brush;
+    font_ = state.font;
+    penPos_ = state.penPos;
+}
+
+void TCanvas::DrawBackground(const std::string&, const std::function<void(TCanvas&)>& drawing)
+{
+    drawing(*this);
+}
+
 void TCanvas::MoveTo(int x, int y)
 {
     penPos_ = TPoint{x, y};

@@ -6,6 +6,7 @@
 #include <QColor>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QImage;
@@ -105,6 +106,15 @@ struct TRect {
     bool operator==(const TRect&) const = default;
 };
 
+// Everything a canvas carries from one call to the next.
+struct TCanvasState {
+    TPen pen;
+    TBrush brush;
+    TFont font;
+    TPoint penPos;
+    bool operator==(const TCanvasState&) const = default;
+};
+
 class TCanvas {
 public:
     virtual ~TCanvas() = default;
@@ -118,6 +128,8 @@ public:
     TFont& Font() { return font_; }
     const TFont& Font() const { return font_; }
     TPoint PenPos() const { return penPos_; }
+    TCanvasState State() const { return {pen_, brush_, font_, penPos_}; }
+    void SetState(const TCanvasState& state);
 
     // The size of the surface in pixels.
     virtual int Width() const = 0;
@@ -140,6 +152,12 @@ public:
     virtual void TextOut(int x, int y, const std::string& text) = 0;
     // Copies (scaling if the sizes differ) a rectangle of another canvas's picture.
     virtual void CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) = 0;
+    // Draws the part of a picture that stays the same from one drawing to the
+    // next: `drawing` draws on the canvas it is given, starting from this
+    // canvas's state, and leaves the state as it likes. A canvas that paints may
+    // keep the result and put it back, picture and state, the next time the
+    // drawing of this name starts from the same state. This one always draws.
+    virtual void DrawBackground(const std::string& name, const std::function<void(TCanvas&)>& drawing);
 
     // The picture behind the canvas, or null when the canvas paints none.
     virtual const QImage* Picture() const { return nullptr; }

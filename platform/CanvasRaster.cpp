@@ -274,4 +274,54 @@ void TRasterCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRe
     Changed();
 }
 
+bool TRasterCanvas::KeptBackground::DrawnFrom(const std::string& drawing, const TRasterCanvas& canvas) const
+{
+    return name == drawing && size == canvas.picture_.size() && pen == canvas.Pen() && brush == canvas.Brush() &&
+           font == canvas.Font();
+}
+
+// Drawn twice, on black from the top-left corner and on white from the
+// bottom-right one: a background that comes out different depends on the pixels
+// or the pen position it was drawn over, and is marked as one to draw afresh
+// every time.
+TRasterCanvas::KeptBackground TRasterCanvas::KeepBackground(const std::string& name,
+                                                            const std::function<void(TCanvas&)>& drawing) const
+{
+    KeptBackground kept{name, picture_.size(), Pen(), Brush(), Font(), {}, {}};
+    auto drawOn = [&](Qt::GlobalColor colour, TPoint penPos, QImage& picture) {
+        picture = QImage(picture_.size(), picture_.format());
+        picture.fill(colour);
+        TRasterCanvas canvas(picture);
+        canvas.SetState({kept.pen, kept.brush, kept.font, penPos});
+        drawing(canvas);
+        return canvas.State();
+    };
+    QImage onBlack;
+    QImage onWhite;
+    const TCanvasState afterBlack = drawOn(Qt::black, TPoint{0, 0}, onBlack);
+    const TCanvasState afterWhite = drawOn(Qt::white, TPoint{Width() - 1, Height() - 1}, onWhite);
+    if (onBlack == onWhite && afterBlack == afterWhite) {
+        kept.picture = std::move(onBlack);
+        kept.after = afterBlack;
+    }
+    return kept;
+}
+
+void TRasterCanvas::DrawBackground(const std::string& name, const std::function<void(TCanvas&)>& drawing)
+{
+    if (picture_.isNull()) {
+        drawing(*this);
+        return;
+    }
+    if (!background_ || !background_->DrawnFrom(name, *this))
+        background_ = KeepBackground(name, drawing);
+    if (background_->picture.isNull()) {
+        drawing(*this);
+        return;
+    }
+    picture_ = background_->picture; // shared until the next drawing on it
+    SetState(background_->after);
+    Changed();
+}
+
 } // namespace platform

@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 
 namespace platform {
 
@@ -29,9 +31,24 @@ public:
     void LineTo(int x, int y) override;
     void TextOut(int x, int y, const std::string& text) override;
     void CopyRect(const TRect& dest, const TCanvas& source, const TRect& sourceRect) override;
+    // Keeps the last background drawn, when it covers every pixel: then the
+    // picture beneath cannot show through, and a copy is the very same picture.
+    void DrawBackground(const std::string& name, const std::function<void(TCanvas&)>& drawing) override;
     const QImage* Picture() const override { return &picture_; }
 
 private:
+    struct KeptBackground {
+        std::string name;
+        QSize size;
+        TPen pen;
+        TBrush brush;
+        TFont font;
+        QImage picture; // null when the background depends on what it was drawn over
+        TCanvasState after;
+        bool DrawnFrom(const std::string& drawing, const TRasterCanvas& canvas) const;
+    };
+    KeptBackground KeepBackground(const std::string& name, const std::function<void(TCanvas&)>& drawing) const;
+
     struct FontEntry {
         QFont font;
         QFontMetrics metrics;
@@ -51,6 +68,7 @@ private:
         bool operator==(const LastCopy&) const = default;
     };
     LastCopy lastCopy_;
+    std::optional<KeptBackground> background_;
     // Fonts and their metrics by height: finding the size that gives a line
     // height is a search, and drawing code switches between a few heights.
     std::map<int, FontEntry> fonts_;

@@ -284,3 +284,84 @@ TEST_F(RasterCanvas, CopyRectFromACanvasWithoutPictureChangesNothing)
     canvas.CopyRect(TRect{0, 0, 10, 10}, recorder, TRect{0, 0, 10, 10});
     EXPECT_EQ(CountColour(picture, QRect(0, 0, 120, 120), clWhite), 120 * 120);
 }
+
+namespace {
+
+// Draws the same steps on a canvas that keeps backgrounds and on one that draws
+// them afresh, and compares picture and state after each.
+class KeptBackgrounds : public ::testing::Test {
+protected:
+    static constexpr int Side = 40;
+
+    void DrawOnBoth(const std::function<void(TCanvas&)>& steps)
+    {
+        steps(kept);
+        steps(afresh);
+        ASSERT_EQ(keptPicture, afreshPicture);
+        ASSERT_EQ(kept.State(), afresh.State());
+    }
+
+    QImage keptPicture = WhitePicture(Side, Side);
+    QImage afreshPicture = WhitePicture(Side, Side);
+    TRasterCanvas kept{keptPicture};
+    DrawingAfreshCanvas afresh{afreshPicture};
+    int drawings = 0;
+};
+
+} // namespace
+
+TEST_F(KeptBackgrounds, AreDrawnAgainOnlyWhenThePenBrushOrFontTheyStartFromChange)
+{
+    // A face over every pixel, in the pen and brush it was given, and a letter
+    // and ticks in its own.
+    auto face = [&](TCanvas& c) {
+        ++drawings;
+        c.Rectangle(0, 0, Side, Side);
+        c.Pen().SetWidth(2);
+        c.Brush().SetColor(Orange);
+        c.Ellipse(2, 2, Side - 2, Side - 2);
+        c.Font().SetSize(12);
+        c.TextOut(15, 5, "N");
+        c.MoveTo(20, 30);
+        c.LineTo(20, 36);
+    };
+    // The first drawing starts from a fresh canvas, the second from the state the
+    // face left; the fifth from a pen changed in between.
+    const bool drawnAgain[] = {true, true, false, false, true, false};
+    for (int step = 0; step < 6; ++step) {
+        if (step == 4) {
+            kept.Pen().SetColor(clBlue);
+            afresh.Pen().SetColor(clBlue);
+        }
+        const int before = drawings;
+        DrawOnBoth([&](TCanvas& c) {
+            c.DrawBackground("face", face);
+            c.LineTo(5 * step, 39); // a needle from where the ticks left the pen
+        });
+        const int keptDrawings = drawings - before - 1; // the afresh canvas drew once
+        EXPECT_EQ(keptDrawings > 0, drawnAgain[step]) << "step " << step;
+    }
+}
+
+TEST_F(KeptBackgrounds, ThatShowWhatLiesBeneathAreDrawnAfreshEveryTime)
+{
+    const std::pair<const char*, std::function<void(TCanvas&)>> backgrounds[] = {
+        {"a ring on a clear brush", [](TCanvas& c) {
+             c.Brush().SetStyle(TBrushStyle::bsClear);
+             c.Ellipse(0, 0, Side, Side);
+         }},
+        {"a line on from the pen position", [](TCanvas& c) {
+             c.Rectangle(0, 0, Side, Side);
+             c.LineTo(30, 30);
+         }},
+    };
+    for (const auto& [name, background] : backgrounds)
+        for (int step = 0; step < 3; ++step)
+            DrawOnBoth([&, step](TCanvas& c) {
+                c.DrawBackground(name, background);
+                c.Brush().SetColor(step == 1 ? clLime : Orange);
+                c.Rectangle(10 * step, 10, 10 * step + 10, 20); // what the next background lies over
+                c.MoveTo(step, 5);
+            });
+}
+

@@ -175,3 +175,18 @@ TEST(HeadingPicture, ShowsFaceLettersNeedleAndReadout)
     EXPECT_GT(CountColour(picture, QRect(49, 85, 14, 16), HeadingLetters), 10); // S
     EXPECT_GT(CountColour(picture, QRect(13, 49, 16, 16), HeadingLetters), 10); // W
 }
+
+TEST(HeadingPicture, WithItsFaceKeptEqualsTheCompassDrawnAfresh)
+{
+    QImage keptPicture = WhitePicture(Side, Side);
+    QImage afreshPicture = WhitePicture(Side, Side);
+    TRasterCanvas kept(keptPicture);
+    DrawingAfreshCanvas afresh(afreshPicture);
+    for (const double heading : {0.0, 1.0, 1.0, 2.5, -0.3, 6.2}) {
+        DrawHeading(heading, kept);
+        DrawHeading(heading, afresh);
+        ASSERT_EQ(keptPicture, afreshPicture) << "heading " << heading;
+        ASSERT_EQ(kept.State(), afresh.State()) << "heading " << heading;
+    }
+}
+

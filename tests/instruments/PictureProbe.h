@@ -2,6 +2,7 @@
 // Helpers to look at painted pictures: a fresh white picture, colours as the
 // canvas names them, and searches that tolerate a pixel of rasterisation slack.
 #include "Canvas.h"
+#include "CanvasRaster.h"
 #include "CanvasRecorder.h"
 
 #include <QImage>
@@ -10,6 +11,17 @@
 #include <vector>
 
 QImage WhitePicture(int width, int height);
+
+// A raster canvas that draws every background afresh, as a canvas without
+// memory would: the picture a kept background must give.
+class DrawingAfreshCanvas : public platform::TRasterCanvas {
+public:
+    using TRasterCanvas::TRasterCanvas;
+    void DrawBackground(const std::string&, const std::function<void(platform::TCanvas&)>& drawing) override
+    {
+        drawing(*this);
+    }
+};
 platform::TColor PixelAt(const QImage& picture, int x, int y);
 // True when some pixel within `slack` pixels of (x, y) has the colour.
 bool ColourNear(const QImage& picture, int x, int y, platform::TColor colour, int slack = 1);
