@@ -274,9 +274,9 @@ void TRasterCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRe
     Changed();
 }
 
-bool TRasterCanvas::KeptBackground::DrawnFrom(const std::string& drawing, const TRasterCanvas& canvas) const
+bool TRasterCanvas::KeptBackground::KeptFor(const std::string& drawingName, const TRasterCanvas& canvas) const
 {
-    return name == drawing && size == canvas.picture_.size() && pen == canvas.Pen() && brush == canvas.Brush() &&
+    return name == drawingName && size == canvas.picture_.size() && pen == canvas.Pen() && brush == canvas.Brush() &&
            font == canvas.Font();
 }
 
@@ -313,7 +313,7 @@ void TRasterCanvas::DrawBackground(const std::string& name, const std::function<
         drawing(*this);
         return;
     }
-    if (!background_ || !background_->DrawnFrom(name, *this))
+    if (!background_ || !background_->KeptFor(name, *this))
         background_ = KeepBackground(name, drawing);
     if (background_->picture.isNull()) {
         drawing(*this);

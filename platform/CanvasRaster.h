@@ -45,7 +45,8 @@ private:
         TFont font;
         QImage picture; // null when the background depends on what it was drawn over
         TCanvasState after;
-        bool DrawnFrom(const std::string& drawing, const TRasterCanvas& canvas) const;
+        // Drawn under that name on a picture of the canvas's size, from its pen, brush and font.
+        bool KeptFor(const std::string& drawingName, const TRasterCanvas& canvas) const;
     };
     KeptBackground KeepBackground(const std::string& name, const std::function<void(TCanvas&)>& drawing) const;
 
