@@ -103,7 +103,7 @@ void BM_DecodeAndDisplay(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeAndDisplay)->Unit(benchmark::kMillisecond);
 
-// One second of simulated flight at the line rate, shown and painted as often as
+// One second of either stream at the line rate, shown and painted as often as
 // a connected window paints (one paint per PaintIntervalMs).
 // Unlike the connected window below, it leaves out the event loop's waiting and
 // the port polling, and times only the work of showing; on a shared machine
@@ -113,7 +113,10 @@ void BM_OneSecondOfFlightShown(benchmark::State& state)
     Window window;
     window.TakeOffPaintPacer();
     const int framesPerPaint = int(LineRateFramesPerSecond * console::TForm1::PaintIntervalMs / 1000);
-    const std::vector<std::uint8_t> stream = SimulatedFlightStream(std::size_t(LineRateFramesPerSecond));
+    const std::size_t oneSecond = std::size_t(LineRateFramesPerSecond);
+    const std::vector<std::uint8_t> stream =
+        state.range(0) == SimulatedFlight ? SimulatedFlightStream(oneSecond) : EverythingMovesStream(int(oneSecond));
+    state.SetLabel(state.range(0) == SimulatedFlight ? "simulated flight" : "every quantity moves");
     ShowStream(window, stream, framesPerPaint); // fills the glyph caches
     PaintCounter fieldPaints(window.ValueFields());
     const double cpuBefore = ThreadCpuSeconds();
@@ -124,7 +127,7 @@ void BM_OneSecondOfFlightShown(benchmark::State& state)
     state.counters["cpu % of one core"] = 100.0 * cpuPerSecondOfFlight;
     state.counters["value field paints/s of flight"] = double(fieldPaints.count) / double(state.iterations());
 }
-BENCHMARK(BM_OneSecondOfFlightShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneSecondOfFlightShown)->Arg(SimulatedFlight)->Arg(EverythingMoves)->Unit(benchmark::kMillisecond);
 
 // The window connected to a pty while another thread plays the controller at
 // the line rate; the CPU time of the window's thread over the wall time.
