@@ -1,6 +1,7 @@
 #include "WidgetsEdit.h"
 
 #include "Application.h"
+#include "FieldFontAdvances.h"
 #include "WidgetsLook.h"
 
 #include <QFontMetrics>
@@ -10,10 +11,6 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
-
-#include <array>
-#include <map>
-#include <utility>
 
 namespace platform {
 
@@ -29,47 +26,7 @@ TColor BgrFromColor(const QColor& color)
     return TColor(color.red()) | TColor(color.green()) << 8 | TColor(color.blue()) << 16;
 }
 
-// The advances of the printable ASCII characters in one size of the field font.
-// Summing them bounds a value's width without shaping it, which costs as much as
-// drawing it; the fields see a new value many times a second.
-class FieldFontAdvances {
-public:
-    explicit FieldFontAdvances(const QFont& font)
-    {
-        const QFontMetricsF metrics(font);
-        for (char c = First; c <= Last; ++c)
-            advance_[std::size_t(c - First)] = metrics.horizontalAdvance(QLatin1Char(c));
-    }
-
-    // The summed advances, or a negative number when a character is not in the table.
-    qreal Sum(const QString& text) const
-    {
-        qreal sum = 0;
-        for (const QChar c : text) {
-            if (c.unicode() < First || c.unicode() > Last)
-                return -1;
-            sum += advance_[std::size_t(c.unicode() - First)];
-        }
-        return sum;
-    }
-
-    // One table per size and weight the fields use, made on first use.
-    static const FieldFontAdvances& Of(const QFont& font)
-    {
-        static std::map<std::pair<int, bool>, FieldFontAdvances> tables;
-        const auto key = std::make_pair(font.pixelSize(), font.bold());
-        auto found = tables.find(key);
-        if (found == tables.end())
-            found = tables.emplace(key, FieldFontAdvances(font)).first;
-        return found->second;
-    }
-
-private:
-    static constexpr char First = ' ';
-    static constexpr char Last = '~';
-    std::array<qreal, Last - First + 1> advance_{};
-};
-
+// How much wider than its summed advances a laid-out text may come out.
 constexpr qreal KerningAllowance = 2;
 
 } // namespace
@@ -233,6 +190,9 @@ int TEdit::TextRoomWidth() const
 void TEdit::FitFontToText()
 {
     const QString& shown = value_;
+    // Most values fit the field font the field already has.
+    if (font().pixelSize() == FieldFont().pixelSize() && Fits(shown, font()))
+        return;
     QFont fitted = FieldFont();
     fitted.setBold(font().bold());
     while (fitted.pixelSize() > FieldFontMinimumPixelSize() && !Fits(shown, fitted))
@@ -241,11 +201,14 @@ void TEdit::FitFontToText()
         setFont(fitted);
 }
 
-// Most values plainly fit, which the table settles; a value near the edge, or
-// one too wide, costs one exact measure.
+// The table settles numbers, and other values that plainly fit; another value
+// near the edge, or one too wide, costs one exact measure.
 bool TEdit::Fits(const QString& text, const QFont& font) const
 {
-    const qreal bound = FieldFontAdvances::Of(font).Sum(text);
+    const FieldFontAdvances& advances = FieldFontAdvances::Of(font);
+    const qreal bound = advances.Sum(text);
+    if (advances.SumIsExact(text))
+        return qRound(bound) <= textRoom_; // as QFontMetrics rounds a width
     if (bound >= 0 && bound + KerningAllowance <= textRoom_)
         return true;
     return QFontMetrics(font).horizontalAdvance(text) <= textRoom_;
