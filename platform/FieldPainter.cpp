@@ -69,14 +69,34 @@ TFieldPainter::Field* TFieldPainter::Find(const QWidget* control)
 }
 
 // A control changes several times between two paints at the line rate: Qt is
-// asked once.
+// asked once. The places of the controls that change within one pass of the
+// event loop are handed to Qt together, as one region: asked one by one, Qt
+// merges each into the region asked so far, at a cost that grows with it.
 void TFieldPainter::FieldChanged(QWidget* control)
 {
     Field* field = Find(control);
     if (!field || field->dirty)
         return;
     field->dirty = true;
-    update(field->place);
+    changedPlaces_.push_back(field->place);
+    if (changedPlaces_.size() == 1)
+        QMetaObject::invokeMethod(this, [this] { AskToPaintChanged(); }, Qt::QueuedConnection);
+}
+
+void TFieldPainter::AskToPaintChanged()
+{
+    update(UnionOf(changedPlaces_));
+    changedPlaces_.clear();
+}
+
+// Merged in pairs, then pairs of pairs: each rectangle takes part in a few
+// merges of small regions, rather than every one in a merge with all the others.
+QRegion TFieldPainter::UnionOf(std::span<const QRect> places)
+{
+    if (places.size() == 1)
+        return places.front();
+    const std::size_t half = places.size() / 2;
+    return UnionOf(places.first(half)).united(UnionOf(places.subspan(half)));
 }
 
 void TFieldPainter::ShapeChanged()

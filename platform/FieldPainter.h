@@ -11,6 +11,7 @@
 // focus, mouse and what screen readers read.
 #include <QWidget>
 
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -70,6 +71,9 @@ private:
     // The part of the window a widget above a control hides it by.
     QRegion CoveredBy(const QWidget* above) const;
     void UpdateMask();
+    // Asks Qt to paint the places of the fields changed since it was last asked.
+    void AskToPaintChanged();
+    static QRegion UnionOf(std::span<const QRect> places);
 
     struct Field {
         QWidget* control;
@@ -77,11 +81,12 @@ private:
         QRect place;   // in the window's coordinates
         QRegion shown; // what of the place shows
         bool whole;    // shown is the whole place
-        bool dirty;    // to be painted, asked for already
+        bool dirty;    // to be painted, its place asked for or about to be
     };
     Field* Find(const QWidget* control);
 
     std::vector<Field> fields_;
+    std::vector<QRect> changedPlaces_; // not yet asked for
     bool shapeChanged_ = false;
 };
 
