@@ -85,6 +85,8 @@ void TFieldPainter::FieldChanged(QWidget* control)
 
 void TFieldPainter::AskToPaintChanged()
 {
+    if (changedPlaces_.empty())
+        return;
     update(UnionOf(changedPlaces_));
     changedPlaces_.clear();
 }
