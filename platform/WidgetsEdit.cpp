@@ -151,7 +151,11 @@ void TEdit::PaintWhole(QPainter& painter) const
     painter.fillRect(rect(), ReadOnlyFieldFrameColor());
     painter.fillRect(rect().adjusted(1, 1, -1, -1), palette().color(QPalette::Base));
     painter.setPen(stale_ ? StaleTextColor() : palette().color(QPalette::Text));
-    painter.setFont(font());
+    // The field painter paints some 40 fields with one painter, most in the same
+    // font. Setting a font makes the painter a new copy of it, and the copy
+    // looks its font engine up afresh at the first text drawn.
+    if (painter.font() != font())
+        painter.setFont(font());
     const QMargins margins = textMargins();
     constexpr int inner = 1 + 2; // the frame, and the inner margin of the editable fields
     const QRect textArea = rect().adjusted(inner + margins.left(), 0, -inner - margins.right(), 0);

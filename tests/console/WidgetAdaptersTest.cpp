@@ -149,6 +149,34 @@ TEST_F(WidgetAdapters, EditKeepsTheNormalFontForValuesThatFit)
     EXPECT_EQ(edit->font().pixelSize(), FieldFont().pixelSize());
 }
 
+// The field painter paints a window's fields one after another with one
+// painter: each must still come out as the field paints itself, in its own font
+// and colour, whatever the one before it left the painter with.
+TEST_F(WidgetAdapters, FieldPainterPaintsEachFieldAsTheFieldPaintsItself)
+{
+    std::vector<TEdit*> fields = {
+        new TEdit(parent.get(), "normal", {8, 8, 41, 18}, "-179.99", true),
+        new TEdit(parent.get(), "stepped", {8, 30, 41, 18}, "-123.4500", true), // in a smaller font
+        new TEdit(parent.get(), "red", {8, 52, 41, 18}, "12.5", true),
+        new TEdit(parent.get(), "stale", {8, 74, 41, 18}, "1500", true),
+        new TEdit(parent.get(), "after", {8, 96, 41, 18}, "645.35", true),
+    };
+    fields[2]->SetFontColor(255);
+    fields[3]->SetStale(true);
+    auto* painter = new TFieldPainter(parent.get());
+    for (TEdit* field : fields)
+        painter->Attach(field);
+    parent->show();
+    QApplication::processEvents();
+
+    const QImage window = parent->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (TEdit* field : fields) {
+        const QImage alone = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(window.copy(field->geometry()) == alone)
+            << field->objectName().toStdString() << " differs from the field painted by itself";
+    }
+}
+
 TEST_F(WidgetAdapters, DropDownShowsItsInitialTextWithNothingSelected)
 {
     auto* list = new TComboBox(parent.get(), "list", {8, 8, 65, 25}, {"PWM", "SBUS", "PPM"}, "PWM");
