@@ -1,11 +1,16 @@
 // The window paints only what changed, many times a second, and some of what
 // changes lies beneath a neighbour's edge: what it shows after a run of such
-// paints must be what it shows painted afresh, pixel for pixel.
+// paints must be what it shows painted afresh, pixel for pixel. And what paints
+// the controls that follow the telemetry, in one pass for all of them, must show
+// what those controls show painting themselves.
 #include "ConsoleWindowFixture.h"
+#include "FieldPainter.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+
+#include <string>
 
 namespace consoletest {
 namespace {
@@ -36,22 +41,41 @@ QImage Shown(QWidget& window)
 // The window rendered whole, from nothing.
 QImage PaintedAfresh(QWidget& window) { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
+// "" when the pictures are the same, otherwise how many pixels differ and where the first is.
+std::string Difference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return "the pictures differ in size";
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && differing++ == 0)
+                first = QPoint(x, y);
+    if (differing == 0)
+        return "";
+    return std::to_string(differing) + " pixels differ, the first at " + std::to_string(first.x()) + "," +
+           std::to_string(first.y());
+}
+
 TEST_F(ConnectedConsole, WhatIsShownAfterPaintingTheChangesIsTheWindowPaintedAfresh)
 {
     for (int step = 0; step < 6; ++step) {
         Send(FlightMoment(step % 2 == 0 ? step : -step));
         QTest::qWait(3 * console::TForm1::PaintIntervalMs);
-        const QImage shown = Shown(*form);
-        const QImage afresh = PaintedAfresh(*form);
-        ASSERT_EQ(shown.size(), afresh.size());
-        int differing = 0;
-        QPoint first;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if (shown.pixel(x, y) != afresh.pixel(x, y) && differing++ == 0)
-                    first = QPoint(x, y);
-        EXPECT_EQ(differing, 0) << "step " << step << ": first at " << first.x() << "," << first.y();
+        EXPECT_EQ(Difference(Shown(*form), PaintedAfresh(*form)), "") << "step " << step;
     }
+}
+
+// The field painter paints the fields, gauges and instruments in their place:
+// where one lies beneath a neighbour's edge, it must leave that edge alone, as
+// the controls painting themselves would.
+TEST_F(ConnectedConsole, TheFieldPainterShowsWhatTheControlsShowPaintingThemselves)
+{
+    Send(FlightMoment(3));
+    const QImage painted = PaintedAfresh(*form);
+    delete form->findChild<platform::TFieldPainter*>();
+    EXPECT_EQ(Difference(painted, PaintedAfresh(*form)), "");
 }
 
 } // namespace
