@@ -161,6 +161,13 @@ void TFieldPainter::UpdateMask()
     update();
 }
 
+// A field shown whole is tested as its rectangle: testing a region against a
+// region costs several times as much, once per field and paint.
+bool TFieldPainter::Intersects(const QRegion& region, const Field& field)
+{
+    return field.whole ? region.intersects(field.place) : region.intersects(field.shown);
+}
+
 void TFieldPainter::paintEvent(QPaintEvent* event)
 {
     if (shapeChanged_)
@@ -168,7 +175,7 @@ void TFieldPainter::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect bounds = event->region().boundingRect();
     for (Field& field : fields_) {
-        if (!bounds.intersects(field.place) || !event->region().intersects(field.shown))
+        if (!bounds.intersects(field.place) || !Intersects(event->region(), field))
             continue;
         field.dirty = false;
         const QRect& place = field.place;

@@ -84,6 +84,8 @@ private:
         bool dirty;    // to be painted, its place asked for or about to be
     };
     Field* Find(const QWidget* control);
+    // Whether a field shows in `region`.
+    static bool Intersects(const QRegion& region, const Field& field);
 
     std::vector<Field> fields_;
     std::vector<QRect> changedPlaces_; // not yet asked for
