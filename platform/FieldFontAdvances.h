@@ -23,7 +23,8 @@ public:
     // a number, in a font that kerns no pair of a number's characters.
     bool SumIsExact(const QString& text) const;
 
-    // One table per size and weight of a font, made on first use.
+    // One table per size and weight of the field font, the only font the fields
+    // use (the family is not part of the key), made on first use.
     static const FieldFontAdvances& Of(const QFont& font);
 
 private:

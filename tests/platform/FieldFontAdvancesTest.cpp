@@ -4,10 +4,12 @@
 #include "WidgetsLook.h"
 
 #include <QFontMetrics>
+#include <QString>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 using platform::FieldFontAdvances;
 
@@ -35,7 +37,8 @@ std::vector<QString> FieldNumbers()
 TEST(FieldFontAdvances, ANumberTheTableCallsExactIsAsWideAsTheFontLaysItOut)
 {
     const std::vector<QString> numbers = FieldNumbers();
-    for (int pixelSize = 8; pixelSize <= platform::FieldFont().pixelSize(); ++pixelSize)
+    const int normalSize = platform::FieldFont().pixelSize();
+    for (int pixelSize = platform::FieldFontMinimumPixelSize(); pixelSize <= normalSize; ++pixelSize)
         for (const bool bold : {false, true}) {
             QFont font = platform::FieldFont();
             font.setPixelSize(pixelSize);
