@@ -262,11 +262,18 @@ void TRasterCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRe
     const LastCopy request{from->cacheKey(), fromRect, target, picture_.cacheKey()};
     if (!withinThisPicture && request == lastCopy_)
         return;
-    // A copy first: the source may be this very picture.
-    const QImage part = from->copy(fromRect);
-    if (target.isEmpty() || part.isNull())
-        return;
-    {
+    // A part of another picture, at its own size and wholly inside it, is
+    // drawn straight from that picture. Otherwise it is copied out first:
+    // within one picture the pixels drawn must not be read again as the
+    // source, and a part reaching outside its picture is taken with black there.
+    if (!withinThisPicture && !target.isEmpty() && target.size() == fromRect.size() &&
+        from->rect().contains(fromRect)) {
+        QPainter painter(&picture_);
+        painter.drawImage(target.topLeft(), *from, fromRect);
+    } else {
+        const QImage part = from->copy(fromRect);
+        if (target.isEmpty() || part.isNull())
+            return;
         QPainter painter(&picture_);
         painter.drawImage(target, part);
     }

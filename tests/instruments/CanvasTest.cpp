@@ -236,6 +236,11 @@ TEST_F(RasterCanvas, CopyRectCopiesOneTileOfAnotherPicture)
     EXPECT_EQ(CountColour(picture, QRect(0, 0, 10, 10), clBlue), 100);
     EXPECT_EQ(PixelAt(picture, 10, 5), clWhite);
 
+    // A part reaching past the strip's end: the pixels outside it come out black.
+    canvas.CopyRect(TRect{20, 0, 30, 10}, stripCanvas, TRect{25, 0, 35, 10});
+    EXPECT_EQ(CountColour(picture, QRect(20, 0, 5, 10), clLime), 50);
+    EXPECT_EQ(CountColour(picture, QRect(25, 0, 5, 10), clBlack), 50);
+
     // Onto itself, overlapping: the source is read before it is overwritten.
     canvas.CopyRect(TRect{5, 0, 15, 10}, canvas, TRect{0, 0, 10, 10});
     EXPECT_EQ(CountColour(picture, QRect(0, 0, 15, 10), clBlue), 150);
