@@ -117,6 +117,7 @@ public:
     platform::TGroupBox* bsSkinGroupBox8 = nullptr;
     platform::TImage* Image3 = nullptr;
     platform::TImage* Image4 = nullptr;
+    int AirframeTile = 0; // the tile Image4 shows, or shows when it next paints
     platform::TComboBox* bsSkinComboBox2 = nullptr;
     platform::TButton* bsSkinButton6 = nullptr;
 

@@ -78,9 +78,18 @@ public:
         f_.bsSkinEdit22->SetText(FormatTwoDecimals(t.gyroGain));
         f_.bsSkinEdit7->SetText(FormatTwoDecimals(t.auxGain));
         f_.bsSkinEdit36->SetText(FormatOneDecimal(t.version));
-        if (t.airframe && *t.airframe >= 0 && *t.airframe < instruments::AirframeTileCount)
-            f_.Image4->Canvas().CopyRect({0, 0, instruments::AirframeTileSize, instruments::AirframeTileSize},
-                                         f_.Image3->Canvas(), instruments::AirframeTileRect(*t.airframe));
+        // Copied when the window next paints, as the horizon is drawn: each
+        // copy covers the whole picture, so only the newest tile is ever seen.
+        // The same tile again asks for no paint.
+        if (t.airframe && *t.airframe >= 0 && *t.airframe < instruments::AirframeTileCount &&
+            *t.airframe != f_.AirframeTile) {
+            f_.AirframeTile = *t.airframe;
+            f_.Image4->DrawWhenShown([tiles = f_.Image3, tile = instruments::AirframeTileRect(*t.airframe)](
+                                         platform::TCanvas& canvas) {
+                canvas.CopyRect({0, 0, instruments::AirframeTileSize, instruments::AirframeTileSize},
+                                tiles->Canvas(), tile);
+            });
+        }
     }
 
     void operator()(const protocol::BatteryHeadingTelemetry& t) const
