@@ -254,10 +254,9 @@ void TRasterCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRe
         return;
     const QRect target(dest.Left, dest.Top, dest.Width(), dest.Height());
     const QRect fromRect(sourceRect.Left, sourceRect.Top, sourceRect.Width(), sourceRect.Height());
-    // The airframe tile is copied again with every frame that names it; while
-    // neither picture has changed, that copy would leave every pixel as it is.
-    // (Any painting on a picture gives it a new cache key.) A copy within one
-    // picture may move pixels again each time, and is always made.
+    // A copy made again while neither picture has changed would leave every
+    // pixel as it is. (Any painting on a picture gives it a new cache key.) A
+    // copy within one picture may move pixels again each time, and is always made.
     const bool withinThisPicture = from == &picture_;
     const LastCopy request{from->cacheKey(), fromRect, target, picture_.cacheKey()};
     if (!withinThisPicture && request == lastCopy_)
