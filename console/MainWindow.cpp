@@ -72,7 +72,7 @@ void TForm1::FormCreate(TObject*)
     // must: nothing to switch on.
     instruments::DrawAttitude(0, 0, Image1);
     instruments::DrawHeading(0, Image2);
-    Image4->Canvas().CopyRect({0, 0, 137, 137}, Image3->Canvas(), instruments::AirframeTileRect(AirframeTile));
+    instruments::CopyAirframeTile(AirframeTile, Image3->Canvas(), Image4->Canvas());
 }
 
 void TForm1::WireHandlers()

@@ -84,10 +84,8 @@ public:
         if (t.airframe && *t.airframe >= 0 && *t.airframe < instruments::AirframeTileCount &&
             *t.airframe != f_.AirframeTile) {
             f_.AirframeTile = *t.airframe;
-            f_.Image4->DrawWhenShown([tiles = f_.Image3, tile = instruments::AirframeTileRect(*t.airframe)](
-                                         platform::TCanvas& canvas) {
-                canvas.CopyRect({0, 0, instruments::AirframeTileSize, instruments::AirframeTileSize},
-                                tiles->Canvas(), tile);
+            f_.Image4->DrawWhenShown([strip = f_.Image3, tile = *t.airframe](platform::TCanvas& canvas) {
+                instruments::CopyAirframeTile(tile, strip->Canvas(), canvas);
             });
         }
     }

@@ -190,4 +190,9 @@ platform::TRect AirframeTileRect(int n)
     return {AirframeTileSize * n, 0, AirframeTileSize * n + AirframeTileSize, AirframeTileSize};
 }
 
+void CopyAirframeTile(int n, const platform::TCanvas& strip, platform::TCanvas& onto)
+{
+    onto.CopyRect({0, 0, AirframeTileSize, AirframeTileSize}, strip, AirframeTileRect(n));
+}
+
 } // namespace instruments

@@ -24,4 +24,7 @@ QImage DrawAirframeStrip();
 // Tile n of the strip (left, top, right, bottom; right and bottom just outside).
 platform::TRect AirframeTileRect(int n);
 
+// Copies tile n of the strip that `strip` holds over the top-left tile of `onto`.
+void CopyAirframeTile(int n, const platform::TCanvas& strip, platform::TCanvas& onto);
+
 } // namespace instruments
