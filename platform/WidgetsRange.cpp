@@ -3,6 +3,7 @@
 #include "Application.h"
 
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -44,29 +45,38 @@ TGauge::TGauge(QWidget* parent, const QString& name, const QRect& geometry, int 
     setTextVisible(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setRange(min, max);
-    SetProgress(progress);
+    progress_ = std::clamp(progress, min, max);
+    setValue(progress_);
+}
+
+void TGauge::SetProgress(int progress)
+{
+    const int clamped = std::clamp(progress, minimum(), maximum());
+    if (clamped == progress_)
+        return;
+    progress_ = clamped;
+    Repaint();
+    if (!barValuePending_) {
+        barValuePending_ = true;
+        QTimer::singleShot(BarValueDelayMs, this, [this] { SyncBarValue(); });
+    }
 }
 
 // QProgressBar::setValue repaints at once rather than scheduling a paint, and a
 // synchronous repaint of one control paints every part of the window that is
-// waiting for its repaint. At telemetry rate that painted the whole window
-// several times per tick; with updates held off during the call, the bar joins
-// the window's next coalesced paint like every other control.
-void TGauge::SetProgress(int progress)
+// waiting for its repaint. The gauge has painted the value already, so the bar
+// takes it with updates held off. (Held off by the attribute alone:
+// re-enabling through setUpdatesEnabled would ask Qt to repaint the gauge
+// itself, which the field painter covers.)
+void TGauge::SyncBarValue()
 {
-    const int clamped = std::clamp(progress, minimum(), maximum());
-    if (clamped == value())
+    barValuePending_ = false;
+    if (value() == progress_)
         return;
-    if (!updatesEnabled()) {
-        setValue(clamped); // paints nothing now; the bar shows it once updates resume
-        return;
-    }
-    // Held off by the attribute alone: re-enabling through setUpdatesEnabled
-    // would ask Qt to repaint the gauge itself, which the field painter covers.
+    const bool heldOff = testAttribute(Qt::WA_UpdatesDisabled);
     setAttribute(Qt::WA_UpdatesDisabled, true);
-    setValue(clamped);
-    setAttribute(Qt::WA_UpdatesDisabled, false);
-    Repaint();
+    setValue(progress_);
+    setAttribute(Qt::WA_UpdatesDisabled, heldOff);
 }
 
 void TGauge::paintEvent(QPaintEvent*)
@@ -84,7 +94,9 @@ void TGauge::PaintWhole(QPainter& painter) const
     painter.fillRect(rect(), palette().color(QPalette::Mid));
     painter.fillRect(rect().adjusted(1, 1, -1, -1), palette().color(QPalette::Base));
     const int span = maximum() - minimum();
-    const int filled = span > 0 ? (width() - 2) * (value() - minimum()) / span : 0;
+    // Clamped again in case the range was narrowed after the value was set.
+    const int shown = std::clamp(progress_, minimum(), maximum());
+    const int filled = span > 0 ? (width() - 2) * (shown - minimum()) / span : 0;
     painter.fillRect(QRect(1, 1, filled, height() - 2), palette().color(QPalette::Highlight));
 }
 

@@ -247,6 +247,26 @@ TEST_F(WidgetAdapters, GaugeSetFromCodePaintsWithTheWindowNotWithinTheCall)
     EXPECT_EQ(gauge->Progress(), 1900);
 }
 
+// A channel gauge moves with every channel frame: it shows and reports each
+// value at once, and hands the progress bar (what screen readers read) only
+// the newest value of a burst, a moment later.
+TEST_F(WidgetAdapters, GaugeHandsTheBarOnlyTheNewestValueOfABurst)
+{
+    auto* gauge = new TGauge(parent.get(), "gauge", {8, 8, 105, 17}, 1000, 2000, 1500);
+    auto* full = new TGauge(parent.get(), "full", {8, 40, 105, 17}, 1000, 2000, 2000);
+    std::vector<int> barValues;
+    QObject::connect(gauge, &QProgressBar::valueChanged, [&](int value) { barValues.push_back(value); });
+    for (int value = 1010; value <= 1500; value += 10)
+        gauge->SetProgress(value);
+    gauge->SetProgress(2500); // stands at the top
+
+    EXPECT_EQ(gauge->Progress(), 2000);
+    EXPECT_EQ(gauge->grab().toImage(), full->grab().toImage()) << "drawn at once";
+    EXPECT_TRUE(barValues.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gauge->value() == 2000; }, 10000));
+    EXPECT_EQ(barValues, std::vector<int>{2000});
+}
+
 // Changes the field three times within the pacer's interval: the first change
 // is painted at once, the other two are held back and painted together once the
 // interval is over, and none is lost.

@@ -4,11 +4,11 @@
 #include "ConsoleWindowFixture.h"
 #include "SettingsOnPty.h"
 #include "SimulatorProcess.h"
+#include "WidgetsEdit.h"
+#include "WidgetsRange.h"
 
 #include <QAbstractSlider>
 #include <QHash>
-#include "WidgetsEdit.h"
-#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
@@ -70,8 +70,8 @@ std::string Shown(const console::TForm1& form, const char* name)
         return edit->Text();
     if (const auto* slider = qobject_cast<const QAbstractSlider*>(control))
         return std::to_string(slider->value());
-    if (const auto* gauge = qobject_cast<const QProgressBar*>(control))
-        return std::to_string(gauge->value());
+    if (const auto* gauge = qobject_cast<const platform::TGauge*>(control))
+        return std::to_string(gauge->Progress());
     if (const auto* image = qobject_cast<const platform::TImage*>(control)) {
         const QImage& picture = image->Picture();
         return "picture " + std::to_string(qHashBits(picture.constBits(), static_cast<size_t>(picture.sizeInBytes())));

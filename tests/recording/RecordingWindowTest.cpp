@@ -12,13 +12,13 @@
 #include "RecordingReader.h"
 #include "TelemetryCodec.h"
 #include "WidgetsLook.h"
+#include "WidgetsRange.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -60,8 +60,8 @@ std::map<std::string, std::string> Shown(const console::TForm1& form)
     for (const platform::TEdit* field : form.findChildren<platform::TEdit*>())
         if (field->isReadOnly())
             shown[field->objectName().toStdString()] = field->Text();
-    for (const QProgressBar* gauge : form.findChildren<QProgressBar*>())
-        shown[gauge->objectName().toStdString()] = std::to_string(gauge->value());
+    for (const platform::TGauge* gauge : form.findChildren<platform::TGauge*>())
+        shown[gauge->objectName().toStdString()] = std::to_string(gauge->Progress());
     return shown;
 }
 
