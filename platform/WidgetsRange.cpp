@@ -3,6 +3,8 @@
 #include "Application.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 
 #include <algorithm>
@@ -34,6 +36,28 @@ void TSlider::SetPosition(int position)
     setValue(clamped);
     settingFromCode_ = false;
     Raise(OnChange, this);
+}
+
+void TSlider::sliderChange(SliderChange change)
+{
+    // Any paint still waiting draws the newest value; with none waiting, the
+    // pixels already show a handle at the place this value puts it.
+    if (change == SliderValueChange && HandleRect() == paintedHandle_)
+        return;
+    QSlider::sliderChange(change);
+}
+
+void TSlider::paintEvent(QPaintEvent* event)
+{
+    QSlider::paintEvent(event);
+    paintedHandle_ = HandleRect();
+}
+
+QRect TSlider::HandleRect() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
 }
 
 TGauge::TGauge(QWidget* parent, const QString& name, const QRect& geometry, int min, int max,

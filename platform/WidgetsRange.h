@@ -11,6 +11,11 @@ namespace platform {
 
 // A horizontal slider. Its change event runs only when the position really
 // changes, whether the user dragged it or code set it.
+//
+// Sliders that follow a channel or a setting get a new value many times a
+// second, and most values leave the handle on the same pixels (a thousand
+// values over a groove some two hundred pixels long). Such a value asks for no
+// paint: the slider is drawn from its handle's place alone.
 class TSlider : public QSlider {
     Q_OBJECT
 public:
@@ -25,8 +30,15 @@ public:
 
     TNotifyEvent OnChange;
 
+protected:
+    void sliderChange(SliderChange change) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    QRect HandleRect() const;
+
     bool settingFromCode_ = false;
+    QRect paintedHandle_; // where the handle stood when the slider last painted
 };
 
 // A horizontal gauge without text.

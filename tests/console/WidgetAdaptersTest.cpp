@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QScreen>
 #include <QImage>
 #include <QTest>
 
@@ -231,6 +232,35 @@ TEST_F(WidgetAdapters, SliderChangeEventRunsOnceperRealChangeFromCodeOrUser)
     EXPECT_EQ(seen, (std::vector<int>{64, 63}));
 }
 
+// A channel's slider gets a new value with every channel frame; a value that
+// leaves the handle on the same pixels is not painted, and what the screen
+// shows is still the slider painted afresh at that value.
+TEST_F(WidgetAdapters, SliderPaintsOnlyValuesThatMoveItsHandle)
+{
+    auto* slider = new TSlider(parent.get(), "slider", {8, 40, 201, 25}, 1000, 2000, 1500);
+    parent->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.get()));
+    QCoreApplication::processEvents();
+    auto shown = [&] {
+        return QGuiApplication::primaryScreen()->grabWindow(parent->winId()).toImage().copy(slider->geometry())
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    auto paintedAfresh = [&] { return slider->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage atStart = shown();
+
+    PaintCounter paints(slider);
+    slider->SetPosition(1501); // a two-hundredth of a pixel
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
+    EXPECT_EQ(slider->Position(), 1501);
+    EXPECT_EQ(shown(), paintedAfresh());
+
+    paints.count = 0; // painting afresh counts too
+    slider->SetPosition(1800);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 10000));
+    EXPECT_EQ(shown(), paintedAfresh());
+    EXPECT_NE(shown(), atStart);
+}
 
 TEST_F(WidgetAdapters, GaugeSetFromCodePaintsWithTheWindowNotWithinTheCall)
 {
