@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -37,6 +38,17 @@ void TFieldPainted::Repaint()
         fieldPainter_->FieldChanged(&control_);
     else
         control_.update();
+}
+
+void TFieldPainted::SyncQtValueLater()
+{
+    if (qtValuePending_)
+        return;
+    qtValuePending_ = true;
+    QTimer::singleShot(QtValueDelayMs, &control_, [this] {
+        qtValuePending_ = false;
+        SyncQtValue();
+    });
 }
 
 TFieldPainter::~TFieldPainter()

@@ -32,14 +32,28 @@ public:
     // paints itself again).
     void SetFieldPainter(TFieldPainter* painter);
 
+    // How long the value the Qt control holds (what copy and screen readers
+    // see) may trail the value painted. Handing Qt every telemetry value would
+    // have it lay out texts and ask its style many times a second for nobody. A
+    // second is as often as a screen reader can speak a value, and laying out
+    // some 40 texts four times a second cost a tenth of the connected window's time.
+    static constexpr int QtValueDelayMs = 1000;
+
 protected:
     // The control's value or look changed: it is painted again, by the field
     // painter where there is one.
     void Repaint();
 
+    // Has SyncQtValue run once, QtValueDelayMs after the first of any number
+    // of calls, so that the Qt control gets only the newest value of a burst.
+    void SyncQtValueLater();
+    // Hands the value painted to the Qt control.
+    virtual void SyncQtValue() {}
+
 private:
     QWidget& control_;
     TFieldPainter* fieldPainter_ = nullptr;
+    bool qtValuePending_ = false;
 };
 
 class TFieldPainter : public QWidget {

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QTimer>
 
 namespace platform {
 
@@ -77,10 +76,7 @@ void TEdit::SetText(const std::string& text)
         value_ = newText;
         FitFontToText();
         Repaint();
-        if (!lineTextPending_) {
-            lineTextPending_ = true;
-            QTimer::singleShot(LineTextDelayMs, this, [this] { SyncLineText(); });
-        }
+        SyncQtValueLater();
     } else {
         ApplyText(newText);
     }
@@ -98,9 +94,8 @@ void TEdit::ApplyText(const QString& text)
     setCursorPosition(0);
 }
 
-void TEdit::SyncLineText()
+void TEdit::SyncQtValue()
 {
-    lineTextPending_ = false;
     if (QLineEdit::text() != value_)
         ApplyText(value_);
 }

@@ -26,13 +26,6 @@ public:
     // runs within this call, so an error it raises ends the caller's handler too.
     void SetText(const std::string& text);
 
-    // How long a read-only field's QLineEdit text (what copy and screen readers
-    // see) may trail the value it shows: handing every telemetry value to the
-    // line edit would lay the text out many times a second for nobody. A second
-    // is as often as a screen reader can speak a value, and laying out some 40
-    // texts four times a second cost a tenth of the connected window's time.
-    static constexpr int LineTextDelayMs = 1000;
-
     TColor FontColor() const;
     void SetFontColor(TColor color);
 
@@ -49,10 +42,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A read-only field hands its line edit the value it shows.
+    void SyncQtValue() override;
 
 private:
     void ApplyText(const QString& text);
-    void SyncLineText();
     void FitFontToText();
     bool Fits(const QString& text, const QFont& font) const;
     int TextRoomWidth() const;
@@ -60,9 +54,8 @@ private:
     bool settingFromCode_ = false;
     int textRoom_ = 0;
     // The text the field shows and reports. A read-only field paints it itself
-    // and hands it to the line edit only after LineTextDelayMs.
+    // and hands it to the line edit only after QtValueDelayMs.
     QString value_;
-    bool lineTextPending_ = false;
     bool stale_ = false;
 };
 

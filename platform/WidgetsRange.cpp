@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -80,10 +79,7 @@ void TGauge::SetProgress(int progress)
         return;
     progress_ = clamped;
     Repaint();
-    if (!barValuePending_) {
-        barValuePending_ = true;
-        QTimer::singleShot(BarValueDelayMs, this, [this] { SyncBarValue(); });
-    }
+    SyncQtValueLater();
 }
 
 // QProgressBar::setValue repaints at once rather than scheduling a paint, and a
@@ -92,9 +88,8 @@ void TGauge::SetProgress(int progress)
 // takes it with updates held off. (Held off by the attribute alone:
 // re-enabling through setUpdatesEnabled would ask Qt to repaint the gauge
 // itself, which the field painter covers.)
-void TGauge::SyncBarValue()
+void TGauge::SyncQtValue()
 {
-    barValuePending_ = false;
     if (value() == progress_)
         return;
     const bool heldOff = testAttribute(Qt::WA_UpdatesDisabled);

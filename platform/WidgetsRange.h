@@ -47,7 +47,7 @@ private:
 // value to the progress bar costs more than painting it: the bar asks the style
 // whether the value needs a repaint and tells screen readers of the change. So
 // the gauge shows and reports its value at once and hands the bar only the
-// newest value of a burst, BarValueDelayMs later, as a read-only field does
+// newest value of a burst, QtValueDelayMs later, as a read-only field does
 // with its line edit.
 class TGauge : public QProgressBar, public TFieldPainted {
     Q_OBJECT
@@ -55,9 +55,7 @@ public:
     TGauge(QWidget* parent, const QString& name, const QRect& geometry, int min, int max,
            int progress);
 
-    static constexpr int BarValueDelayMs = 1000;
-
-    // The value the gauge shows; the bar's own value() follows within BarValueDelayMs.
+    // The value the gauge shows; the bar's own value() follows within QtValueDelayMs.
     int Progress() const { return progress_; }
     // QProgressBar ignores a value outside its range; the gauge clamps it instead.
     void SetProgress(int progress);
@@ -67,12 +65,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Hands the progress bar the value the gauge shows.
+    void SyncQtValue() override;
 
 private:
-    void SyncBarValue();
-
     int progress_ = 0;
-    bool barValuePending_ = false;
 };
 
 } // namespace platform
