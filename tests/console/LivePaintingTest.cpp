@@ -5,10 +5,9 @@
 // what those controls show painting themselves.
 #include "ConsoleWindowFixture.h"
 #include "FieldPainter.h"
+#include "ScreenPictures.h"
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 
 #include <string>
 
@@ -31,15 +30,6 @@ std::vector<Bytes> FlightMoment(int step)
         PayloadFrame(0xAC, {std::uint8_t(121 + step), 119, std::uint8_t(117 - step), 122, 0, 0}),
     };
 }
-
-// What the window's backing store holds: the result of every paint so far.
-QImage Shown(QWidget& window)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The window rendered whole, from nothing.
-QImage PaintedAfresh(QWidget& window) { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 // "" when the pictures are the same, otherwise how many pixels differ and where the first is.
 std::string Difference(const QImage& a, const QImage& b)

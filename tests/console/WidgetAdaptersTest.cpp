@@ -5,12 +5,12 @@
 #include "Messages.h"
 #include "PaintCounter.h"
 #include "PaintPacer.h"
+#include "ScreenPictures.h"
 #include "Widgets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
-#include <QScreen>
 #include <QImage>
 #include <QTest>
 
@@ -21,6 +21,8 @@
 using namespace platform;
 
 using consoletest::PaintCounter;
+using consoletest::PaintedAfresh;
+using consoletest::Shown;
 
 namespace {
 
@@ -241,11 +243,8 @@ TEST_F(WidgetAdapters, SliderPaintsOnlyValuesThatMoveItsHandle)
     parent->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.get()));
     QCoreApplication::processEvents();
-    auto shown = [&] {
-        return QGuiApplication::primaryScreen()->grabWindow(parent->winId()).toImage().copy(slider->geometry())
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    auto paintedAfresh = [&] { return slider->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    auto shown = [&] { return Shown(*parent).copy(slider->geometry()); };
+    auto paintedAfresh = [&] { return PaintedAfresh(*slider); };
     const QImage atStart = shown();
 
     PaintCounter paints(slider);
