@@ -253,6 +253,8 @@ void TRasterCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRe
     if (!from || from->isNull() || picture_.isNull())
         return;
     const QRect target(dest.Left, dest.Top, dest.Width(), dest.Height());
+    if (target.isEmpty())
+        return;
     const QRect fromRect(sourceRect.Left, sourceRect.Top, sourceRect.Width(), sourceRect.Height());
     // A copy made again while neither picture has changed would leave every
     // pixel as it is. (Any painting on a picture gives it a new cache key.) A
@@ -265,13 +267,12 @@ void TRasterCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRe
     // drawn straight from that picture. Otherwise it is copied out first:
     // within one picture the pixels drawn must not be read again as the
     // source, and a part reaching outside its picture is taken with black there.
-    if (!withinThisPicture && !target.isEmpty() && target.size() == fromRect.size() &&
-        from->rect().contains(fromRect)) {
+    if (!withinThisPicture && target.size() == fromRect.size() && from->rect().contains(fromRect)) {
         QPainter painter(&picture_);
         painter.drawImage(target.topLeft(), *from, fromRect);
     } else {
         const QImage part = from->copy(fromRect);
-        if (target.isEmpty() || part.isNull())
+        if (part.isNull())
             return;
         QPainter painter(&picture_);
         painter.drawImage(target, part);
