@@ -2,12 +2,15 @@
 
 #include "WidgetsStatic.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -40,15 +43,71 @@ void TFieldPainted::Repaint()
         control_.update();
 }
 
+// The controls waiting to hand their values to Qt, handed them all at once,
+// QtValueDelayMs after the first began to wait. At the line rate some 40
+// controls wait each second; a timer for each would come due at a moment of
+// its own, between the port's 10 ms ticks, and many would wake the window's
+// thread for one control, a wake-up that costs more than the hand-over.
+class QtValueHandOver {
+public:
+    static QtValueHandOver& OfThisProcess()
+    {
+        static QtValueHandOver handOver;
+        return handOver;
+    }
+
+    void Wait(TFieldPainted* control)
+    {
+        waiting_.push_back(control);
+        if (!timer_) {
+            // Owned by the application, so that it ends with it.
+            timer_ = new QTimer(QCoreApplication::instance());
+            timer_->setSingleShot(true);
+            timer_->setTimerType(Qt::PreciseTimer);
+            timer_->setInterval(TFieldPainted::QtValueDelayMs);
+            QObject::connect(timer_, &QTimer::timeout, [this] { HandOver(); });
+        }
+        if (!timer_->isActive())
+            timer_->start();
+    }
+
+    void Forget(TFieldPainted* control)
+    {
+        std::erase(waiting_, control);
+        std::erase(handing_, control);
+    }
+
+private:
+    void HandOver()
+    {
+        // A control may change again, or be destroyed, while another one takes
+        // its value: the ones still to be handed theirs stay where Forget finds them.
+        handing_ = std::exchange(waiting_, {});
+        while (!handing_.empty()) {
+            TFieldPainted* control = handing_.front();
+            handing_.erase(handing_.begin());
+            control->qtValuePending_ = false;
+            control->SyncQtValue();
+        }
+    }
+
+    QPointer<QTimer> timer_;
+    std::vector<TFieldPainted*> waiting_;
+    std::vector<TFieldPainted*> handing_;
+};
+
+TFieldPainted::~TFieldPainted()
+{
+    if (qtValuePending_)
+        QtValueHandOver::OfThisProcess().Forget(this);
+}
+
 void TFieldPainted::SyncQtValueLater()
 {
     if (qtValuePending_)
         return;
     qtValuePending_ = true;
-    QTimer::singleShot(QtValueDelayMs, &control_, [this] {
-        qtValuePending_ = false;
-        SyncQtValue();
-    });
+    QtValueHandOver::OfThisProcess().Wait(this);
 }
 
 TFieldPainter::~TFieldPainter()

@@ -22,7 +22,7 @@ class TFieldPainter;
 class TFieldPainted {
 public:
     explicit TFieldPainted(QWidget* control) : control_(*control) {}
-    virtual ~TFieldPainted() = default;
+    virtual ~TFieldPainted();
 
     QWidget& Control() const { return control_; }
     // The control drawn whole, at (0, 0) of the painter: by the control itself,
@@ -44,13 +44,16 @@ protected:
     // painter where there is one.
     void Repaint();
 
-    // Has SyncQtValue run once, QtValueDelayMs after the first of any number
-    // of calls, so that the Qt control gets only the newest value of a burst.
+    // Has SyncQtValue run once, within QtValueDelayMs of the first of any
+    // number of calls, so that the Qt control gets only the newest value of a
+    // burst. The controls that wait are handed their values together.
     void SyncQtValueLater();
     // Hands the value painted to the Qt control.
     virtual void SyncQtValue() {}
 
 private:
+    friend class QtValueHandOver;
+
     QWidget& control_;
     TFieldPainter* fieldPainter_ = nullptr;
     bool qtValuePending_ = false;
