@@ -19,9 +19,7 @@ constexpr double FallbackRefreshHz = 60;
 TPaintPacer::TPaintPacer(QWidget* widget, int intervalMs)
     : QObject(widget), widget_(widget), fixedIntervalMs_(intervalMs)
 {
-    deferred_.setSingleShot(true);
-    deferred_.setTimerType(Qt::PreciseTimer);
-    connect(&deferred_, &QTimer::timeout, this, &TPaintPacer::PaintNow);
+    connect(&deferred_, &TCoalescingTimer::timeout, this, &TPaintPacer::PaintNow);
     widget_->installEventFilter(this);
     FollowWindow();
 }
@@ -49,7 +47,9 @@ int TPaintPacer::IntervalMs() const
 
 // Qt asks a window to paint what is waiting with an update request. One that
 // comes too soon after the last paint is held back, and the waiting parts stay
-// marked, so the request made when the interval is over paints them all.
+// marked, so the request made when the interval is over paints them all. That
+// request goes with the first wake-up of the thread after the interval (a
+// window kept changing is woken often anyway), or half an interval later.
 bool TPaintPacer::eventFilter(QObject* watched, QEvent* event)
 {
     // A new parent, or new window flags (which Qt applies as a new parent),
@@ -61,12 +61,12 @@ bool TPaintPacer::eventFilter(QObject* watched, QEvent* event)
     const int interval = IntervalMs();
     if (releasing_ || !sinceLastPaint_.isValid() || sinceLastPaint_.elapsed() >= interval) {
         releasing_ = false;
-        deferred_.stop();
+        deferred_.Stop();
         sinceLastPaint_.start();
         return false;
     }
-    if (!deferred_.isActive())
-        deferred_.start(int(std::max<qint64>(1, interval - sinceLastPaint_.elapsed())));
+    if (!deferred_.IsActive())
+        deferred_.Start(int(std::max<qint64>(1, interval - sinceLastPaint_.elapsed())), interval / 2);
     return true;
 }
 

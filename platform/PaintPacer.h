@@ -6,9 +6,10 @@
 // since a second paint before the screen shows the first is never seen. The
 // controls' values change at once as before; only the painting waits, never for
 // longer than one refresh.
+#include "CoalescingTimer.h"
+
 #include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 
 class QWidget;
 
@@ -40,7 +41,7 @@ private:
     QWidget* window_ = nullptr;
     int fixedIntervalMs_;
     QElapsedTimer sinceLastPaint_;
-    QTimer deferred_;
+    TCoalescingTimer deferred_;
     bool releasing_ = false;
 };
 
