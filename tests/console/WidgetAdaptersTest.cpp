@@ -13,6 +13,8 @@
 #include <QMainWindow>
 #include <QImage>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,41 @@ TEST_F(WidgetAdapters, ReadOnlyFieldHandsTheLineEditOnlyTheNewestValueOfABurst)
     EXPECT_EQ(lineChanges, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == "50"; }, 10000));
     EXPECT_EQ(lineChanges, 1);
+}
+
+// The fields that wait to hand their values to Qt are handed them together, in
+// one pass of the event loop, within a second of the first change: a timer
+// each would come due at a moment of its own.
+TEST_F(WidgetAdapters, WaitingFieldsHandTheirValuesToQtTogether)
+{
+    auto* first = new TEdit(parent.get(), "first", {8, 8, 41, 18}, "0", true);
+    auto* later = new TEdit(parent.get(), "later", {8, 40, 41, 18}, "0", true);
+    auto* gauge = new TGauge(parent.get(), "gauge", {8, 72, 105, 17}, 1000, 2000, 1000);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    first->SetText("1");
+    QTest::qWait(300);
+    later->SetText("2");
+    gauge->SetProgress(1500);
+    if (sinceFirst.elapsed() >= TFieldPainted::QtValueDelayMs)
+        GTEST_SKIP() << "this machine took the whole delay to get here";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->text() == "1"; }, 10000));
+    EXPECT_EQ(later->text(), "2");
+    EXPECT_EQ(gauge->value(), 1500);
+    EXPECT_GE(sinceFirst.elapsed(), TFieldPainted::QtValueDelayMs) << "the first waited its time";
+}
+
+// A field destroyed while it waits is left out of the hand-over; the others get
+// their values.
+TEST_F(WidgetAdapters, FieldDestroyedWhileItWaitsIsLeftOutOfTheHandOver)
+{
+    auto* gone = new TEdit(parent.get(), "gone", {8, 8, 41, 18}, "0", true);
+    auto* kept = new TEdit(parent.get(), "kept", {8, 40, 41, 18}, "0", true);
+    gone->SetText("1");
+    kept->SetText("2");
+    delete gone;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kept->text() == "2"; }, 10000));
 }
 
 TEST_F(WidgetAdapters, EditChangeErrorEndsTheCallerWhenSetFromCodeAndIsReportedWhenTyped)
@@ -329,6 +366,39 @@ TEST_F(WidgetAdapters, PacedWindowHoldsBackPaintsWithinAnIntervalAndLosesNone)
     parent->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.get()));
     ExpectChangesPaintedByInterval(edit, interval);
+}
+
+// A paint held back goes with the first wake-up of the event loop after the
+// interval (in the console, a tick of the port), not with a wake-up of its own;
+// only a thread that nothing wakes waits for the pacer's timer, at most half an
+// interval longer.
+TEST_F(WidgetAdapters, PacedPaintGoesWithTheFirstWakeUpAfterTheInterval)
+{
+    constexpr int interval = 400;
+    new TPaintPacer(parent.get(), interval);
+    auto* edit = new TEdit(parent.get(), "edit", {8, 8, 41, 18}, "0", true);
+    parent->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.get()));
+    QTest::qWait(2 * interval); // the paints of showing the window are over
+    PaintCounter paints(edit);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    edit->SetText("1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count == 1; }, 10000));
+    edit->SetText("2");
+    QCoreApplication::processEvents();
+    if (sinceFirst.elapsed() >= interval)
+        GTEST_SKIP() << "this machine took the whole interval to get here";
+    EXPECT_EQ(paints.count, 1);
+
+    QThread::msleep(interval + 50 - sinceFirst.elapsed());
+    QTimer::singleShot(0, [] {}); // what wakes the thread
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    if (sinceFirst.elapsed() < interval + interval / 2) {
+        EXPECT_EQ(paints.count, 2);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count == 2; }, 10000));
 }
 
 // A form made the central area of a main window after its pacer was made (as
