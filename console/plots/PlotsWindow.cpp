@@ -64,8 +64,7 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QMainWindow(parent)
     });
     setCentralWidget(central);
 
-    redrawTimer_.setSingleShot(true);
-    connect(&redrawTimer_, &QTimer::timeout, this, &PlotsWindow::Redraw);
+    connect(&redrawTimer_, &platform::TCoalescingTimer::timeout, this, &PlotsWindow::Redraw);
 }
 
 PlotsWindow::~PlotsWindow() = default;
@@ -114,10 +113,12 @@ void PlotsWindow::AddFrame(std::int64_t timeUs, const protocol::Telemetry& frame
 
 void PlotsWindow::ScheduleRedraw()
 {
-    if (paused_ || redrawTimer_.isActive())
+    if (paused_ || redrawTimer_.IsActive())
         return;
+    // The redraw goes with the first wake-up after its time (frames arrive in
+    // the port's ticks, which wake the thread anyway), or half an interval later.
     const qint64 since = sinceRedraw_.isValid() ? sinceRedraw_.elapsed() : RedrawIntervalMs;
-    redrawTimer_.start(int(std::max<qint64>(0, RedrawIntervalMs - since)));
+    redrawTimer_.Start(int(std::max<qint64>(0, RedrawIntervalMs - since)), RedrawIntervalMs / 2);
 }
 
 void PlotsWindow::Redraw()
@@ -158,7 +159,7 @@ void PlotsWindow::SetPaused(bool paused)
     for (PlotRow* row : rows_)
         row->chart()->setMouseNavigation(paused);
     if (paused)
-        redrawTimer_.stop();
+        redrawTimer_.Stop();
     else if (buffers_.isOpen()) {
         sinceRedraw_.start();
         RefillAll();
@@ -254,7 +255,7 @@ void PlotsWindow::hideEvent(QHideEvent* event)
     QMainWindow::hideEvent(event);
     if (event->spontaneous() || !buffers_.isOpen())
         return;
-    redrawTimer_.stop();
+    redrawTimer_.Stop();
     buffers_.close();
     for (PlotRow* row : rows_)
         row->clear();

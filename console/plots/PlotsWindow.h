@@ -8,12 +8,12 @@
 // most RedrawsPerSecond times a second, however fast frames come. Pause freezes
 // the picture, so the user can drag and zoom it with the mouse, while frames
 // are still taken; Resume goes back to the newest.
+#include "CoalescingTimer.h"
 #include "PlotBuffers.h"
 #include "Telemetry.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
-#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -80,7 +80,7 @@ private:
     QComboBox* windowChoice_ = nullptr;
     QPushButton* pauseButton_ = nullptr;
     QAction* saveAction_ = nullptr;
-    QTimer redrawTimer_;
+    platform::TCoalescingTimer redrawTimer_;
     QElapsedTimer sinceRedraw_;
     std::uint64_t timelineShown_ = 0;
     int windowSeconds_ = 10;
