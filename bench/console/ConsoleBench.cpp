@@ -36,6 +36,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <thread>
 
 using benchsupport::EverythingMovesStream;
@@ -128,6 +129,55 @@ void BM_OneSecondOfFlightShown(benchmark::State& state)
     state.counters["value field paints/s of flight"] = double(fieldPaints.count) / double(state.iterations());
 }
 BENCHMARK(BM_OneSecondOfFlightShown)->Arg(SimulatedFlight)->Arg(EverythingMoves)->Unit(benchmark::kMillisecond);
+
+// The same second of simulated flight shown back to back, and at the pace of the
+// port's 10 ms tick: a tick's frames at a time with the thread asleep in
+// between, as a connected window runs; and the ticks alone, nothing shown. The
+// CPU time of the window's thread per second of flight. On a virtual machine a
+// wake-up is not free, and work that runs alone in one costs several times
+// what it costs back to back: the gap between the first two figures is a price
+// the connected window pays too, which fewer instructions barely lower.
+enum TickPace { BackToBack = 0, AtTickPace = 1, TicksAlone = 2 };
+
+void BM_OneSecondOfFlightInTicks(benchmark::State& state)
+{
+    Window window;
+    window.TakeOffPaintPacer();
+    constexpr int ticksPerSecond = 100;
+    const int framesPerTick = int(std::ceil(LineRateFramesPerSecond / ticksPerSecond));
+    const int ticksPerPaint = (console::TForm1::PaintIntervalMs + 9) / 10; // a paint at the first tick after the interval
+    const std::vector<std::uint8_t> stream = SimulatedFlightStream(std::size_t(ticksPerSecond * framesPerTick));
+    const std::size_t tickBytes = std::size_t(framesPerTick) * protocol::kTelemetryFrameSize;
+    const auto pace = TickPace(state.range(0));
+    state.SetLabel(pace == BackToBack ? "back to back" : pace == AtTickPace ? "at the tick's pace" : "ticks alone");
+    auto playOneSecond = [&] {
+        for (int tick = 0; tick < ticksPerSecond; ++tick) {
+            if (pace != TicksAlone) {
+                for (const std::uint8_t byte : std::span(stream).subspan(tick * tickBytes, tickBytes))
+                    window.session.Decoder.push(
+                        byte, [&](const protocol::Telemetry& t) { console::ShowTelemetry(window.form, t); });
+                if ((tick + 1) % ticksPerPaint == 0)
+                    QCoreApplication::processEvents();
+            }
+            if (pace != BackToBack)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000 / ticksPerSecond));
+        }
+    };
+    playOneSecond(); // fills the glyph caches
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = ThreadCpuSeconds();
+        playOneSecond();
+        cpu += ThreadCpuSeconds() - before;
+    }
+    state.counters["cpu % of one core"] = 100.0 * cpu / double(state.iterations());
+}
+BENCHMARK(BM_OneSecondOfFlightInTicks)
+    ->Arg(BackToBack)
+    ->Arg(AtTickPace)
+    ->Arg(TicksAlone)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // The window connected to a pty while another thread plays the controller at
 // the line rate; the CPU time of the window's thread over the wall time.
