@@ -2,11 +2,13 @@
 
 #include "Application.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform {
 
@@ -41,21 +43,52 @@ void TSlider::sliderChange(SliderChange change)
 {
     // Any paint still waiting draws the newest value; with none waiting, the
     // pixels already show a handle at the place this value puts it.
-    if (change == SliderValueChange && HandleRect() == paintedHandle_)
+    if (change == SliderValueChange && HandleOffset(sliderPosition()) == paintedHandleOffset_)
         return;
+    if (change == SliderRangeChange || change == SliderOrientationChange)
+        handleTravel_ = -1;
     QSlider::sliderChange(change);
 }
 
 void TSlider::paintEvent(QPaintEvent* event)
 {
     QSlider::paintEvent(event);
-    paintedHandle_ = HandleRect();
+    paintedHandleOffset_ = HandleOffset(sliderPosition());
 }
 
-QRect TSlider::HandleRect() const
+void TSlider::resizeEvent(QResizeEvent* event)
+{
+    handleTravel_ = -1;
+    QSlider::resizeEvent(event);
+}
+
+void TSlider::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange)
+        handleTravel_ = -1;
+    QSlider::changeEvent(event);
+}
+
+// The style places the handle at sliderPositionFromValue over the pixels the
+// handle can travel, which its places at the two ends give. Asking the style
+// for the handle of every value would cost more than the paint it saves: a
+// style option made afresh, with the font, palette and state of the slider.
+int TSlider::HandleOffset(int value) const
+{
+    if (handleTravel_ < 0) {
+        const QRect atMin = HandleRectAt(minimum());
+        const QRect atMax = HandleRectAt(maximum());
+        handleTravel_ = std::abs(orientation() == Qt::Horizontal ? atMax.x() - atMin.x() : atMax.y() - atMin.y());
+    }
+    return QStyle::sliderPositionFromValue(minimum(), maximum(), value, handleTravel_);
+}
+
+QRect TSlider::HandleRectAt(int value) const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
+    option.sliderPosition = value;
+    option.sliderValue = value;
     return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
 }
 

@@ -33,12 +33,17 @@ public:
 protected:
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    QRect HandleRect() const;
+    // Where the style places the handle for `value`, in pixels along the groove.
+    int HandleOffset(int value) const;
+    QRect HandleRectAt(int value) const;
 
     bool settingFromCode_ = false;
-    QRect paintedHandle_; // where the handle stood when the slider last painted
+    int paintedHandleOffset_ = -1; // where the handle stood when the slider last painted
+    mutable int handleTravel_ = -1; // pixels between the handle's places at the two ends; -1: not known
 };
 
 // A horizontal gauge without text.
