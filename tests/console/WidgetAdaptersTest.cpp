@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QImage>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -296,6 +298,51 @@ TEST_F(WidgetAdapters, SliderPaintsOnlyValuesThatMoveItsHandle)
     EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 10000));
     EXPECT_EQ(shown(), paintedAfresh());
     EXPECT_NE(shown(), atStart);
+}
+
+// A slider of the same size and range, asked where the style puts the handle.
+class HandleProbe : public QSlider {
+public:
+    explicit HandleProbe(const TSlider& like) : QSlider(Qt::Horizontal)
+    {
+        setStyle(like.style());
+        resize(like.size());
+        setRange(like.Min(), like.Max());
+    }
+    QRect HandleAt(int value)
+    {
+        setValue(value);
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    }
+};
+
+// Every value of a channel's range, one at a time: the slider asks for a paint
+// exactly when the style would put the handle somewhere else than where it was
+// last painted.
+TEST_F(WidgetAdapters, SliderAsksForAPaintExactlyWhenTheStyleMovesItsHandle)
+{
+    auto* slider = new TSlider(parent.get(), "slider", {8, 40, 201, 25}, 1000, 2000, 1000);
+    parent->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.get()));
+    QCoreApplication::processEvents();
+    HandleProbe style(*slider);
+    QRect painted = style.HandleAt(1000);
+    PaintCounter paints(slider);
+    int mismatches = 0;
+    for (int value = 1001; value <= 2000; ++value) {
+        const int before = paints.count;
+        slider->SetPosition(value);
+        QCoreApplication::processEvents();
+        const bool moved = style.HandleAt(value) != painted;
+        if ((paints.count > before) != moved)
+            ++mismatches;
+        if (paints.count > before)
+            painted = style.HandleAt(value);
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(paints.count, 100) << "the handle crossed the groove";
 }
 
 TEST_F(WidgetAdapters, GaugeSetFromCodePaintsWithTheWindowNotWithinTheCall)
