@@ -38,6 +38,15 @@ protected:
         parent = std::make_unique<QWidget>();
         parent->resize(300, 200);
     }
+    // A read-only field in the parent, paced to one paint per `interval`, with
+    // the parent shown; nullptr if it never came on screen.
+    TEdit* ShowPacedField(int interval)
+    {
+        new TPaintPacer(parent.get(), interval);
+        auto* edit = new TEdit(parent.get(), "edit", {8, 8, 41, 18}, "0", true);
+        parent->show();
+        return QTest::qWaitForWindowExposed(parent.get()) ? edit : nullptr;
+    }
     std::unique_ptr<QWidget> parent;
 };
 
@@ -408,10 +417,8 @@ void ExpectChangesPaintedByInterval(TEdit* edit, int interval)
 TEST_F(WidgetAdapters, PacedWindowHoldsBackPaintsWithinAnIntervalAndLosesNone)
 {
     constexpr int interval = 400;
-    new TPaintPacer(parent.get(), interval);
-    auto* edit = new TEdit(parent.get(), "edit", {8, 8, 41, 18}, "0", true);
-    parent->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.get()));
+    TEdit* edit = ShowPacedField(interval);
+    ASSERT_NE(edit, nullptr);
     ExpectChangesPaintedByInterval(edit, interval);
 }
 
@@ -422,10 +429,8 @@ TEST_F(WidgetAdapters, PacedWindowHoldsBackPaintsWithinAnIntervalAndLosesNone)
 TEST_F(WidgetAdapters, PacedPaintGoesWithTheFirstWakeUpAfterTheInterval)
 {
     constexpr int interval = 400;
-    new TPaintPacer(parent.get(), interval);
-    auto* edit = new TEdit(parent.get(), "edit", {8, 8, 41, 18}, "0", true);
-    parent->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.get()));
+    TEdit* edit = ShowPacedField(interval);
+    ASSERT_NE(edit, nullptr);
     QTest::qWait(2 * interval); // the paints of showing the window are over
     PaintCounter paints(edit);
     QElapsedTimer sinceFirst;
