@@ -4,8 +4,8 @@
 // repaint; Qt already merges the requests of one pass of the event loop, and the
 // pacer merges those of consecutive passes that fall within one screen refresh,
 // since a second paint before the screen shows the first is never seen. The
-// controls' values change at once as before; only the painting waits, never for
-// longer than one refresh.
+// controls' values change at once as before; only the painting waits: until the
+// thread's first wake-up after the refresh, and never half a refresh longer.
 #include "CoalescingTimer.h"
 
 #include <QElapsedTimer>
