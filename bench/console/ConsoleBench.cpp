@@ -143,9 +143,11 @@ void BM_OneSecondOfFlightInTicks(benchmark::State& state)
 {
     Window window;
     window.TakeOffPaintPacer();
-    constexpr int ticksPerSecond = 100;
+    constexpr int tickMs = 10;
+    constexpr int ticksPerSecond = 1000 / tickMs;
     const int framesPerTick = int(std::ceil(LineRateFramesPerSecond / ticksPerSecond));
-    const int ticksPerPaint = (console::TForm1::PaintIntervalMs + 9) / 10; // a paint at the first tick after the interval
+    // A paint at the first tick after the pacer's interval.
+    const int ticksPerPaint = (console::TForm1::PaintIntervalMs + tickMs - 1) / tickMs;
     const std::vector<std::uint8_t> stream = SimulatedFlightStream(std::size_t(ticksPerSecond * framesPerTick));
     const std::size_t tickBytes = std::size_t(framesPerTick) * protocol::kTelemetryFrameSize;
     const auto pace = TickPace(state.range(0));
@@ -160,7 +162,7 @@ void BM_OneSecondOfFlightInTicks(benchmark::State& state)
                     QCoreApplication::processEvents();
             }
             if (pace != BackToBack)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1000 / ticksPerSecond));
+                std::this_thread::sleep_for(std::chrono::milliseconds(tickMs));
         }
     };
     playOneSecond(); // fills the glyph caches
