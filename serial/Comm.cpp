@@ -267,18 +267,23 @@ void TComm::Tick()
     platform::ProcessMessages();
     if (!alive)
         return;
-    if (commEvent_ != 0)
+    // Pending messages run after each event a handler takes. Where no handler
+    // runs, another run would find only what arrived in the meantime, which
+    // the event loop takes up as soon as the tick returns.
+    if (commEvent_ != 0 && OnModemStateChange) {
         ModemStateChange(commEvent_);
-    if (!alive)
-        return;
-    platform::ProcessMessages();
-    if (!alive)
-        return;
-    if (commError_ != 0)
+        if (!alive)
+            return;
+        platform::ProcessMessages();
+        if (!alive)
+            return;
+    }
+    if (commError_ != 0 && OnReceiveError) {
         ReceiveError(commError_);
-    if (!alive)
-        return;
-    platform::ProcessMessages();
+        if (!alive)
+            return;
+        platform::ProcessMessages();
+    }
 }
 
 // --- reading ---

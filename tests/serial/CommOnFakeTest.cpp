@@ -10,8 +10,11 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace serial;
 using serialtest::WaitUntil;
@@ -343,6 +346,36 @@ TEST_F(CommOnFake, LineErrorsAreRaisedOnceByTheTickThatFoundThem)
     runTicks();
     EXPECT_EQ(raised, std::vector<uint32_t>{LineErrorFrame | LineErrorOverrun});
     EXPECT_EQ(comm.ReadCommError(), 0u) << "the later ticks found none";
+}
+
+// Whatever a handler leaves for the event loop has run before the tick's next
+// event is raised.
+TEST_F(CommOnFake, PendingMessagesRunBeforeEachNextEventOfTheTick)
+{
+    std::vector<std::string> log;
+    const auto post = [&](std::string what) {
+        QMetaObject::invokeMethod(&comm, [&log, what] { log.push_back(what); }, Qt::QueuedConnection);
+    };
+    comm.SetRThreshold(1);
+    comm.OnReceiveData = [&](platform::TObject*) {
+        log.push_back("receive");
+        post("left by receive");
+    };
+    comm.OnModemStateChange = [&](platform::TObject*, uint32_t) {
+        log.push_back("modem lines");
+        post("left by modem lines");
+    };
+    comm.OnReceiveError = [&](platform::TObject*, uint32_t) { log.push_back("line error"); };
+    line->modemLines = ModemCtsOn;
+    open();
+    // Found by the first tick, which comes from the event loop below.
+    line->pendingErrors = LineErrorFrame;
+    feed(1);
+    ASSERT_TRUE(WaitUntil([&] { return std::ranges::count(log, "line error") == 1; }));
+    comm.SetPortOpen(false);
+    log.resize(std::ranges::find(log, "line error") - log.begin() + 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"receive", "left by receive", "modem lines", "left by modem lines",
+                                             "line error"}));
 }
 
 TEST_F(CommOnFake, AReadInTheReceiveHandlerReplacesTheTicksErrors)
