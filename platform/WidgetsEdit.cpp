@@ -60,6 +60,7 @@ TEdit::TEdit(QWidget* parent, const QString& name, const QRect& geometry, const 
         if (settingFromCode_)
             return;
         value_ = QLineEdit::text();
+        lastTextSet_.reset();
         FitFontToText();
         RunGuarded([this] { Raise(OnChange, this); });
     });
@@ -69,7 +70,12 @@ std::string TEdit::Text() const { return value_.toStdString(); }
 
 void TEdit::SetText(const std::string& text)
 {
+    // A live field is mostly set to the text it was set to last: that is
+    // known unchanged without making a QString of it.
+    if (lastTextSet_ == text)
+        return;
     const QString newText = QString::fromStdString(text);
+    lastTextSet_ = text;
     if (newText == value_)
         return;
     if (isReadOnly()) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -56,6 +57,8 @@ private:
     // The text the field shows and reports. A read-only field paints it itself
     // and hands it to the line edit only after QtValueDelayMs.
     QString value_;
+    // The text that SetText was last given, while the value still comes from it.
+    std::optional<std::string> lastTextSet_;
     bool stale_ = false;
 };
 

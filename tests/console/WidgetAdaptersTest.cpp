@@ -66,6 +66,23 @@ TEST_F(WidgetAdapters, EditRunsItsChangeEventOnlyWhenTheTextReallyChanges)
     EXPECT_EQ(edit->Text(), "12.5");
 }
 
+// Code may set again the text it set before the user typed over it: that is
+// a change, and the box shows it.
+TEST_F(WidgetAdapters, EditTakesTheTextSetBeforeOnceTheUserHasTypedOverIt)
+{
+    auto* edit = new TEdit(parent.get(), "edit", {8, 8, 41, 18}, "0", false);
+    int changes = 0;
+    edit->OnChange = [&](TObject*) { ++changes; };
+    edit->SetText("6.8");
+    edit->selectAll();
+    QTest::keyClicks(edit, "7");
+    ASSERT_EQ(edit->Text(), "7");
+    edit->SetText("6.8");
+    EXPECT_EQ(edit->Text(), "6.8");
+    EXPECT_EQ(edit->text().toStdString(), "6.8");
+    EXPECT_EQ(changes, 3);
+}
+
 // A telemetry field changes many times a second; the line edit under it lays its
 // text out on every change, so a read-only field shows and reports its value at
 // once and hands the line edit only the newest value of a burst, a moment later.
