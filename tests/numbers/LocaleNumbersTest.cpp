@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 namespace {
 
 class LocaleNumbersTest : public testing::Test {
@@ -33,6 +36,17 @@ TEST_F(LocaleNumbersTest, EnglishLocaleUsesDecimalPoint)
     EXPECT_EQ(platform::LocaleDecimalSeparator(), '.');
     EXPECT_EQ(platform::FormatGeneral(126 * 0.1), "12.6");
     EXPECT_DOUBLE_EQ(platform::StrToFloat("6.8"), 6.8);
+}
+
+TEST_F(LocaleNumbersTest, SeparatorFollowsTheDefaultLocaleEachTimeItChanges)
+{
+    for (const auto& [language, country, separator] :
+         {std::tuple{QLocale::German, QLocale::Germany, ','}, std::tuple{QLocale::English, QLocale::UnitedKingdom, '.'},
+          std::tuple{QLocale::German, QLocale::Germany, ','}}) {
+        QLocale::setDefault(QLocale(language, country));
+        EXPECT_EQ(platform::LocaleDecimalSeparator(), separator) << QLocale().name().toStdString();
+        EXPECT_EQ(platform::FormatOneDecimal(1.2), std::string("1") + separator + "2");
+    }
 }
 
 TEST_F(LocaleNumbersTest, SeparatorBeyondAsciiFallsBackToPoint)
