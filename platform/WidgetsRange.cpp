@@ -14,35 +14,70 @@ namespace platform {
 
 TSlider::TSlider(QWidget* parent, const QString& name, const QRect& geometry, int min, int max,
                  int position)
-    : QSlider(Qt::Horizontal, parent)
+    : QSlider(Qt::Horizontal, parent), TFieldPainted(this)
 {
     setObjectName(name);
     setGeometry(geometry);
     setRange(min, max);
     setSingleStep(1);
     setPageStep(std::max(1, (max - min) / 10));
-    setValue(position);
-    connect(this, &QSlider::valueChanged, this, [this] {
-        if (!settingFromCode_)
-            RunGuarded([this] { Raise(OnChange, this); });
+    position_ = std::clamp(position, min, max);
+    setValue(position_);
+    connect(this, &QSlider::valueChanged, this, [this](int value) {
+        if (settingFromCode_)
+            return;
+        position_ = value;
+        RunGuarded([this] { Raise(OnChange, this); });
     });
 }
 
 void TSlider::SetPosition(int position)
 {
     const int clamped = std::clamp(position, minimum(), maximum());
-    if (clamped == value())
+    if (clamped == position_)
         return;
-    settingFromCode_ = true;
-    setValue(clamped);
-    settingFromCode_ = false;
+    position_ = clamped;
+    // Any paint still waiting draws the newest position; with none waiting, the
+    // pixels already show a handle at the place this position puts it.
+    if (HandleOffset(ShownPosition()) != paintedHandleOffset_)
+        Repaint();
+    SyncQtValueLater();
     Raise(OnChange, this);
 }
 
+void TSlider::SyncQtValue()
+{
+    if (value() == position_)
+        return;
+    settingFromCode_ = true;
+    setValue(position_);
+    settingFromCode_ = false;
+}
+
+void TSlider::mousePressEvent(QMouseEvent* event)
+{
+    SyncQtValue();
+    QSlider::mousePressEvent(event);
+}
+
+void TSlider::keyPressEvent(QKeyEvent* event)
+{
+    SyncQtValue();
+    QSlider::keyPressEvent(event);
+}
+
+#if QT_CONFIG(wheelevent)
+void TSlider::wheelEvent(QWheelEvent* event)
+{
+    SyncQtValue();
+    QSlider::wheelEvent(event);
+}
+#endif
+
 void TSlider::sliderChange(SliderChange change)
 {
-    // Any paint still waiting draws the newest value; with none waiting, the
-    // pixels already show a handle at the place this value puts it.
+    // Qt's value catches up with the position shown, or the user moves the
+    // handle: only a move to other pixels needs a paint.
     if (change == SliderValueChange && HandleOffset(sliderPosition()) == paintedHandleOffset_)
         return;
     if (change == SliderRangeChange || change == SliderOrientationChange)
@@ -50,10 +85,24 @@ void TSlider::sliderChange(SliderChange change)
     QSlider::sliderChange(change);
 }
 
-void TSlider::paintEvent(QPaintEvent* event)
+void TSlider::paintEvent(QPaintEvent*)
 {
-    QSlider::paintEvent(event);
-    paintedHandleOffset_ = HandleOffset(sliderPosition());
+    QPainter painter(this);
+    PaintWhole(painter);
+    paintedHandleOffset_ = HandleOffset(ShownPosition());
+}
+
+// As QSlider paints itself, at the position shown.
+void TSlider::PaintWhole(QPainter& painter) const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.sliderPosition = ShownPosition();
+    option.sliderValue = ShownPosition();
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    if (tickPosition() != NoTicks)
+        option.subControls |= QStyle::SC_SliderTickmarks;
+    style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
 }
 
 void TSlider::resizeEvent(QResizeEvent* event)

@@ -16,13 +16,20 @@ namespace platform {
 // second, and most values leave the handle on the same pixels (a thousand
 // values over a groove some two hundred pixels long). Such a value asks for no
 // paint: the slider is drawn from its handle's place alone.
-class TSlider : public QSlider {
+//
+// Handing Qt's slider each value would also tell screen readers of each one.
+// So the slider shows and reports a position set from code at once, and hands
+// Qt only the newest of a burst, QtValueDelayMs later, as a gauge does; and at
+// once when the user reaches for it, so that a key or the wheel steps from the
+// position shown.
+class TSlider : public QSlider, public TFieldPainted {
     Q_OBJECT
 public:
     TSlider(QWidget* parent, const QString& name, const QRect& geometry, int min, int max,
             int position);
 
-    int Position() const { return value(); }
+    // The position the slider shows; Qt's own value() follows within QtValueDelayMs.
+    int Position() const { return position_; }
     // Clamps; when the position changes, the change event runs within this call.
     void SetPosition(int position);
     int Min() const { return minimum(); }
@@ -30,17 +37,29 @@ public:
 
     TNotifyEvent OnChange;
 
+    // The groove and the handle at the position shown, as the style draws them.
+    void PaintWhole(QPainter& painter) const override;
+
 protected:
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+#if QT_CONFIG(wheelevent)
+    void wheelEvent(QWheelEvent* event) override;
+#endif
+    void SyncQtValue() override;
 
 private:
+    // The position drawn: where the user holds the handle while dragging it.
+    int ShownPosition() const { return isSliderDown() ? sliderPosition() : position_; }
     // Where the style places the handle for `value`, in pixels along the groove.
     int HandleOffset(int value) const;
     QRect HandleRectAt(int value) const;
 
+    int position_ = 0;
     bool settingFromCode_ = false;
     int paintedHandleOffset_ = -1; // where the handle stood when the slider last painted
     mutable int handleTravel_ = -1; // pixels between the handle's places at the two ends; -1: not known

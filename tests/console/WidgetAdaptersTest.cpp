@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -369,6 +370,38 @@ TEST_F(WidgetAdapters, SliderAsksForAPaintExactlyWhenTheStyleMovesItsHandle)
     }
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(paints.count, 100) << "the handle crossed the groove";
+}
+
+// A channel's slider moves with every channel frame. It shows and reports each
+// position at once and hands Qt's slider, which tells screen readers, only the
+// newest of a burst. The wheel steps from the position shown, not from the
+// value Qt last had.
+TEST_F(WidgetAdapters, SliderHandsQtOnlyTheNewestPositionOfABurst)
+{
+    auto* slider = new TSlider(parent.get(), "slider", {8, 40, 201, 25}, 1000, 2000, 1000);
+    QWidget other;
+    auto* reference = new TSlider(&other, "reference", {8, 40, 201, 25}, 1000, 2000, 1500);
+    parent->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.get()));
+    int qtValues = 0;
+    QObject::connect(slider, &QSlider::valueChanged, [&] { ++qtValues; });
+    for (int position = 1010; position <= 1500; position += 10)
+        slider->SetPosition(position);
+
+    EXPECT_EQ(slider->Position(), 1500);
+    EXPECT_EQ(qtValues, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Shown(*parent).copy(slider->geometry()), PaintedAfresh(*reference));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slider->value() == 1500; }, 10000));
+    EXPECT_EQ(qtValues, 1);
+
+    slider->SetPosition(1800);
+    QWheelEvent up(QPointF(100, 12), slider->mapToGlobal(QPointF(100, 12)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(slider, &up);
+    EXPECT_GT(slider->Position(), 1800);
+    EXPECT_LT(slider->Position(), 1900);
+    EXPECT_EQ(slider->value(), slider->Position());
 }
 
 TEST_F(WidgetAdapters, GaugeSetFromCodePaintsWithTheWindowNotWithinTheCall)
