@@ -439,6 +439,19 @@ TEST_F(WidgetAdapters, GaugeHandsTheBarOnlyTheNewestValueOfABurst)
     EXPECT_EQ(barValues, std::vector<int>{2000});
 }
 
+// Changes the field, waits for that change to be painted, and changes it again,
+// soon enough for the pacer to hold the second change back. False if the first
+// change was never painted.
+bool PaintOnceThenChangeAgain(TEdit* edit, const PaintCounter& paints)
+{
+    edit->SetText("1");
+    if (!QTest::qWaitFor([&] { return paints.count == 1; }, 10000))
+        return false;
+    edit->SetText("2");
+    QCoreApplication::processEvents();
+    return true;
+}
+
 // Changes the field three times within the pacer's interval: the first change
 // is painted at once, the other two are held back and painted together once the
 // interval is over, and none is lost.
@@ -447,10 +460,7 @@ void ExpectChangesPaintedByInterval(TEdit* edit, int interval)
     PaintCounter paints(edit);
     QElapsedTimer sinceFirst;
     sinceFirst.start();
-    edit->SetText("1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count == 1; }, 10000));
-    edit->SetText("2");
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(PaintOnceThenChangeAgain(edit, paints));
     edit->SetText("3");
     QCoreApplication::processEvents();
     // Only a machine that took the whole interval to get here may have painted.
@@ -485,10 +495,7 @@ TEST_F(WidgetAdapters, PacedPaintGoesWithTheFirstWakeUpAfterTheInterval)
     PaintCounter paints(edit);
     QElapsedTimer sinceFirst;
     sinceFirst.start();
-    edit->SetText("1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count == 1; }, 10000));
-    edit->SetText("2");
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(PaintOnceThenChangeAgain(edit, paints));
     if (sinceFirst.elapsed() >= interval)
         GTEST_SKIP() << "this machine took the whole interval to get here";
     EXPECT_EQ(paints.count, 1);
