@@ -251,8 +251,11 @@ void TFieldPainter::paintEvent(QPaintEvent* event)
         field.dirty = false;
         const QRect& place = field.place;
         painter.resetTransform(); // the clip is given in the painter's coordinates
+        // Clipped to a rectangle, Qt fills, copies and draws glyphs by rows;
+        // clipped only to the paint's region, it works through that region's
+        // spans, even where the field lies wholly inside it.
         if (field.whole)
-            painter.setClipping(false);
+            painter.setClipRect(place);
         else
             painter.setClipRegion(field.shown);
         painter.setTransform(QTransform::fromTranslate(place.x(), place.y()));

@@ -84,7 +84,21 @@ void TImage::PaintWhole(QPainter& painter) const
     }
     if (picture_.isNull())
         return;
-    painter.drawImage(0, 0, picture_);
+    // Qt's raster engine copies a picture straight in only within a rectangular
+    // clip. Within any other, it blends the picture span by span and hands
+    // the spans of a picture this size to its thread pool, and the window's
+    // thread then waits for the pool: a picture partly covered by its
+    // neighbours is copied in one rectangle at a time.
+    if (!painter.hasClipping() || painter.clipRegion().rectCount() <= 1) {
+        painter.drawImage(0, 0, picture_);
+        return;
+    }
+    const QRegion clip = painter.clipRegion();
+    for (const QRect& part : clip) {
+        painter.setClipRect(part);
+        painter.drawImage(part.topLeft(), picture_, part);
+    }
+    painter.setClipRegion(clip);
 }
 
 } // namespace platform
