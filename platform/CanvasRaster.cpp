@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace platform {
@@ -314,6 +315,20 @@ TRasterCanvas::KeptBackground TRasterCanvas::KeepBackground(const std::string& n
     return kept;
 }
 
+// Into the picture's own pixels, unless another copy of the picture shares
+// them: the picture then keeps the paint engine Qt made for it. Assigned the
+// kept picture instead, it would drop that engine with its old pixels, and the
+// next painter would copy the shared pixels out again and make a new engine.
+void TRasterCanvas::PutBack(const QImage& kept)
+{
+    if (picture_.size() != kept.size() || picture_.format() != kept.format() ||
+        picture_.bytesPerLine() != kept.bytesPerLine() || !picture_.isDetached()) {
+        picture_ = kept.copy();
+        return;
+    }
+    std::memcpy(picture_.bits(), kept.constBits(), std::size_t(kept.sizeInBytes()));
+}
+
 void TRasterCanvas::DrawBackground(const std::string& name, const std::function<void(TCanvas&)>& drawing)
 {
     if (picture_.isNull()) {
@@ -326,7 +341,7 @@ void TRasterCanvas::DrawBackground(const std::string& name, const std::function<
         drawing(*this);
         return;
     }
-    picture_ = background_->picture; // shared until the next drawing on it
+    PutBack(background_->picture);
     SetState(background_->after);
     Changed();
 }

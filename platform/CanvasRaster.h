@@ -49,6 +49,7 @@ private:
         bool KeptFor(const std::string& drawingName, const TRasterCanvas& canvas) const;
     };
     KeptBackground KeepBackground(const std::string& name, const std::function<void(TCanvas&)>& drawing) const;
+    void PutBack(const QImage& kept);
 
     struct FontEntry {
         QFont font;

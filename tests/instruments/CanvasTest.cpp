@@ -370,3 +370,40 @@ TEST_F(KeptBackgrounds, ThatShowWhatLiesBeneathAreDrawnAfreshEveryTime)
             });
 }
 
+
+// A background put back goes into the picture's own pixels. A copy of the
+// picture taken before must keep what it showed, and a canvas that copied
+// from the picture must copy again: the picture has changed.
+TEST_F(KeptBackgrounds, PutBackLeavesEarlierCopiesAloneAndIsSeenByLaterCopies)
+{
+    // Each time from the same brush and to a pen position of its own, so that
+    // the face is kept and put back.
+    auto face = [](TCanvas& c) {
+        c.Brush().SetColor(clWhite);
+        c.DrawBackground("face", [](TCanvas& onFace) {
+            onFace.Brush().SetColor(Orange);
+            onFace.Rectangle(0, 0, Side, Side);
+            onFace.MoveTo(0, 0);
+        });
+    };
+    QImage mirrorPicture = WhitePicture(Side, Side);
+    TRasterCanvas mirror(mirrorPicture);
+    const TRect whole{0, 0, Side, Side};
+    for (int step = 0; step < 3; ++step) {
+        // The face goes back over a lime mark that the copies made in between show.
+        DrawOnBoth(face);
+        mirror.CopyRect(whole, kept, whole);
+        EXPECT_EQ(mirrorPicture, keptPicture) << "step " << step;
+        DrawOnBoth([](TCanvas& c) {
+            c.Brush().SetColor(clLime);
+            c.Rectangle(0, 0, 10, 10);
+        });
+        mirror.CopyRect(whole, kept, whole);
+        const QImage heldCopy = keptPicture; // shares the pixels until either changes
+        const QImage heldPixels = keptPicture.copy();
+        DrawOnBoth(face);
+        EXPECT_EQ(heldCopy, heldPixels) << "step " << step;
+        mirror.CopyRect(whole, kept, whole);
+        EXPECT_EQ(mirrorPicture, keptPicture) << "step " << step;
+    }
+}
