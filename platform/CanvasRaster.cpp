@@ -107,21 +107,29 @@ bool FillOutline(QPainter& painter, const QRect& pixels, const TPen& pen, const 
     return true;
 }
 
-class Painter : public QPainter {
-public:
-    Painter(QImage& picture, const TCanvas& canvas) : QPainter(&picture)
-    {
-        setRenderHint(QPainter::Antialiasing, false);
-        setPen(ToQPen(canvas.Pen()));
-        setBrush(ToQBrush(canvas.Brush()));
-    }
-};
-
 } // namespace
 
 TRasterCanvas::TRasterCanvas(QImage& picture, std::function<void()> changed)
     : picture_(picture), changed_(std::move(changed))
 {
+}
+
+TRasterCanvas::Drawing::~Drawing()
+{
+    if (--canvas_.drawingDepth_ == 0)
+        canvas_.drawingPainter_.reset();
+}
+
+TRasterCanvas::PaintScope::PaintScope(TRasterCanvas& canvas)
+{
+    std::optional<QPainter>& painter = canvas.drawingDepth_ > 0 ? canvas.drawingPainter_ : own_;
+    if (!painter) {
+        painter.emplace(&canvas.picture_);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+    }
+    painter_ = &*painter;
+    painter_->setPen(ToQPen(canvas.Pen()));
+    painter_->setBrush(ToQBrush(canvas.Brush()));
 }
 
 void TRasterCanvas::Changed()
@@ -135,7 +143,8 @@ void TRasterCanvas::Rectangle(int x1, int y1, int x2, int y2)
     const QRect pixels = CoveredPixels(x1, y1, x2, y2);
     if (pixels.isEmpty() || picture_.isNull())
         return;
-    Painter painter(picture_, *this);
+    PaintScope scope(*this);
+    QPainter& painter = scope.Painter();
     // Filling the covered pixels exactly, then outlining, keeps the fill from
     // depending on how the pen's width straddles the edge.
     if (Brush().Style() != TBrushStyle::bsClear)
@@ -152,7 +161,8 @@ void TRasterCanvas::Ellipse(int x1, int y1, int x2, int y2)
     const QRect pixels = CoveredPixels(x1, y1, x2, y2);
     if (pixels.isEmpty() || picture_.isNull())
         return;
-    Painter painter(picture_, *this);
+    PaintScope scope(*this);
+    QPainter& painter = scope.Painter();
     const QRectF path = OutlinePath(pixels);
     const int width = Pen().Width();
     if (width >= 2 && Pen().Style() == TPenStyle::psSolid &&
@@ -192,7 +202,8 @@ void TRasterCanvas::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4
     path.arcMoveTo(ellipse, start);
     path.arcTo(ellipse, start, sweep);
     path.closeSubpath();
-    Painter painter(picture_, *this);
+    PaintScope scope(*this);
+    QPainter& painter = scope.Painter();
     painter.drawPath(path);
     Changed();
 }
@@ -203,7 +214,8 @@ void TRasterCanvas::LineTo(int x, int y)
     SetPenPos(TPoint{x, y});
     if (picture_.isNull())
         return;
-    Painter painter(picture_, *this);
+    PaintScope scope(*this);
+    QPainter& painter = scope.Painter();
     painter.drawLine(from.X, from.Y, x, y);
     Changed();
 }
@@ -238,7 +250,8 @@ void TRasterCanvas::TextOut(int x, int y, const std::string& text)
     const FontEntry& entry = CurrentFont();
     const QFont& font = entry.font;
     const QFontMetrics& metrics = entry.metrics;
-    Painter painter(picture_, *this);
+    PaintScope scope(*this);
+    QPainter& painter = scope.Painter();
     if (Brush().Style() != TBrushStyle::bsClear)
         painter.fillRect(QRect(x, y, metrics.horizontalAdvance(shown), metrics.height()),
                          ToQColor(Brush().Color()));
@@ -257,6 +270,10 @@ void TRasterCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRe
     if (target.isEmpty())
         return;
     const QRect fromRect(sourceRect.Left, sourceRect.Top, sourceRect.Width(), sourceRect.Height());
+    // The check below reads the pictures' versions, and a picture's version goes
+    // up when a painter starts on it: the drawing's painter ends here, and the
+    // next call of the drawing starts another.
+    drawingPainter_.reset();
     // A copy made again while neither picture has changed would leave every
     // pixel as it is. (Any painting on a picture gives it a new cache key.) A
     // copy within one picture may move pixels again each time, and is always made.
@@ -323,6 +340,7 @@ void TRasterCanvas::PutBack(const QImage& kept)
 {
     if (picture_.size() != kept.size() || picture_.format() != kept.format() ||
         picture_.bytesPerLine() != kept.bytesPerLine() || !picture_.isDetached()) {
+        drawingPainter_.reset(); // it paints on the pixels about to be let go
         picture_ = kept.copy();
         return;
     }

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 
 #include <functional>
@@ -36,7 +37,34 @@ public:
     void DrawBackground(const std::string& name, const std::function<void(TCanvas&)>& drawing) override;
     const QImage* Picture() const override { return &picture_; }
 
+    // While one lives, the canvas's calls share one painter. A drawing of some
+    // twenty calls would otherwise start twenty painters on the picture, each
+    // costing more than a short line it draws. Nothing else may paint on the
+    // picture meanwhile.
+    class Drawing {
+    public:
+        explicit Drawing(TRasterCanvas& canvas) : canvas_(canvas) { ++canvas_.drawingDepth_; }
+        ~Drawing();
+        Drawing(const Drawing&) = delete;
+        Drawing& operator=(const Drawing&) = delete;
+
+    private:
+        TRasterCanvas& canvas_;
+    };
+
 private:
+    // The painter for one call, with the canvas's pen and brush: the drawing's
+    // own while a Drawing lives, otherwise one for the call alone.
+    class PaintScope {
+    public:
+        explicit PaintScope(TRasterCanvas& canvas);
+        QPainter& Painter() { return *painter_; }
+
+    private:
+        std::optional<QPainter> own_;
+        QPainter* painter_ = nullptr;
+    };
+
     struct KeptBackground {
         std::string name;
         QSize size;
@@ -74,6 +102,8 @@ private:
     // Fonts and their metrics by height: finding the size that gives a line
     // height is a search, and drawing code switches between a few heights.
     std::map<int, FontEntry> fonts_;
+    int drawingDepth_ = 0;
+    std::optional<QPainter> drawingPainter_; // opened at the drawing's first call
 };
 
 } // namespace platform

@@ -54,6 +54,7 @@ void TImage::DrawWaiting() const
     const std::function<void(TCanvas&)> drawing = std::move(waiting_);
     waiting_ = nullptr;
     MakePictureIfNone();
+    const TRasterCanvas::Drawing oneDrawing(*canvas_);
     drawing(*canvas_);
 }
 

@@ -1,7 +1,9 @@
 // The canvas: the state it keeps between calls, and the pixels its raster back end
 // paints, checked at the edges where the classic rules are easy to get wrong.
+#include "Attitude.h"
 #include "CanvasRaster.h"
 #include "CanvasRecorder.h"
+#include "Heading.h"
 #include "PictureProbe.h"
 
 #include <gtest/gtest.h>
@@ -405,5 +407,49 @@ TEST_F(KeptBackgrounds, PutBackLeavesEarlierCopiesAloneAndIsSeenByLaterCopies)
         EXPECT_EQ(heldCopy, heldPixels) << "step " << step;
         mirror.CopyRect(whole, kept, whole);
         EXPECT_EQ(mirrorPicture, keptPicture) << "step " << step;
+    }
+}
+
+// A drawing's calls share one painter. What they paint, and what a copy made
+// again after them finds changed, must be what a painter per call gives.
+TEST(CanvasDrawing, SharesOnePainterAndPaintsWhatAPainterPerCallPaints)
+{
+    constexpr int Side = 105;
+    QImage stripPicture = WhitePicture(Side, Side);
+    TRasterCanvas strip(stripPicture);
+    strip.Brush().SetColor(Orange);
+    strip.Rectangle(0, 0, Side / 2, Side);
+
+    QImage sharedPicture = WhitePicture(Side, Side);
+    QImage perCallPicture = WhitePicture(Side, Side);
+    TRasterCanvas shared(sharedPicture);
+    TRasterCanvas perCall(perCallPicture);
+    const TRect corner{0, 0, 60, 30};
+    auto draw = [&](TCanvas& c, int step) {
+        // The compass puts its kept face back while the painter is open.
+        auto horizon = [&] { instruments::DrawAttitude(0.3 * step - 0.5, 0.2 * step - 0.4, c); };
+        auto compass = [&] { instruments::DrawHeading(0.7 * step, c); };
+        if (step % 2 == 0) {
+            compass();
+            horizon();
+        } else {
+            horizon();
+            compass();
+        }
+        c.CopyRect(corner, strip, corner);
+        c.Brush().SetColor(clLime);
+        c.Rectangle(0, 0, 20, 20);
+        c.CopyRect(corner, strip, corner); // over the lime: made again
+        c.TextOut(30, 40, "N");
+        c.LineTo(90, 90);
+    };
+    for (int step = 0; step < 6; ++step) {
+        {
+            const TRasterCanvas::Drawing drawing(shared);
+            draw(shared, step);
+        }
+        draw(perCall, step);
+        ASSERT_EQ(sharedPicture, perCallPicture) << "step " << step;
+        ASSERT_EQ(shared.State(), perCall.State()) << "step " << step;
     }
 }
