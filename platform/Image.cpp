@@ -90,11 +90,11 @@ void TImage::PaintWhole(QPainter& painter) const
     // the spans of a picture this size to its thread pool, and the window's
     // thread then waits for the pool: a picture partly covered by its
     // neighbours is copied in one rectangle at a time.
-    if (!painter.hasClipping() || painter.clipRegion().rectCount() <= 1) {
+    const QRegion clip = painter.hasClipping() ? painter.clipRegion() : QRegion();
+    if (clip.rectCount() <= 1) {
         painter.drawImage(0, 0, picture_);
         return;
     }
-    const QRegion clip = painter.clipRegion();
     for (const QRect& part : clip) {
         painter.setClipRect(part);
         painter.drawImage(part.topLeft(), picture_, part);
