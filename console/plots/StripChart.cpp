@@ -96,6 +96,14 @@ StripChart::StripChart(QWidget* parent)
     plot_->setAutoAddPlottableToLegend(false);
     plot_->legend->setVisible(false);
 
+    // The library lays out the top and right axes at every redraw, hidden as
+    // they are, and works out their tick labels: three axes' labels for the
+    // one axis a chart shows labels on.
+    for (QCPAxis* hidden : {plot_->xAxis2, plot_->yAxis2}) {
+        hidden->setTicks(false);
+        hidden->setTickLabels(false);
+    }
+
     QCPAxisRect* rect = plot_->axisRect();
     rect->setAutoMargins(QCP::msTop | QCP::msBottom);
     rect->setMargins(QMargins(ValueAxisRoom, 0, LastTickLabelRoom, 0));
