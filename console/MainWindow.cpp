@@ -32,7 +32,7 @@ TForm1::TForm1(ConsoleSession& session, QWidget* parent)
     move(316, 139);
     setAutoFillBackground(true);
     // At the line rate every 10 ms tick changes a few dozen fields and both
-    // instruments. Thirty paints a second keep the horizon and the numbers
+    // instruments. Thirty paints a second keep the horizon and the compass
     // moving smoothly; painting at every screen refresh cost twice the CPU for a
     // difference hardly seen in a settings console.
     new platform::TPaintPacer(this, PaintIntervalMs);
@@ -43,7 +43,7 @@ TForm1::TForm1(ConsoleSession& session, QWidget* parent)
     auto* fieldPainter = new platform::TFieldPainter(this);
     for (platform::TEdit* field : findChildren<platform::TEdit*>())
         if (field->isReadOnly())
-            fieldPainter->Attach(field);
+            fieldPainter->Attach(field, platform::TFieldPainter::Pace::Readout);
     for (platform::TGauge* gauge : {bsSkinGauge1, bsSkinGauge2, bsSkinGauge3, bsSkinGauge4})
         fieldPainter->Attach(gauge);
     for (platform::TImage* instrument : {Image1, Image2})

@@ -25,6 +25,7 @@ TFieldPainter::TFieldPainter(QWidget* window) : QWidget(window)
     setGeometry(window->rect());
     window->installEventFilter(this);
     setMask(QRect(0, 0, 1, 1));
+    connect(&readoutsDue_, &TCoalescingTimer::timeout, this, [this] { AskToPaintReadouts(); });
     raise();
     show();
 }
@@ -116,10 +117,10 @@ TFieldPainter::~TFieldPainter()
         field.painted->SetFieldPainter(nullptr);
 }
 
-void TFieldPainter::Attach(TFieldPainted* painted)
+void TFieldPainter::Attach(TFieldPainted* painted, Pace pace)
 {
     QWidget* control = &painted->Control();
-    fields_.push_back({control, painted, {}, {}, true, false});
+    fields_.push_back({control, painted, {}, {}, true, false, pace == Pace::Readout, false});
     painted->SetFieldPainter(this);
     // Its place or showing, or that of anything above it, changes the painter's shape.
     for (QWidget* w = control; w && w != parentWidget(); w = w->parentWidget())
@@ -148,6 +149,19 @@ void TFieldPainter::FieldChanged(QWidget* control)
     Field* field = Find(control);
     if (!field || field->dirty)
         return;
+    if (field->readout) {
+        if (field->waiting)
+            return;
+        field->waiting = true;
+        // The readouts are asked for with the first wake-up after their time,
+        // which the window's paint pacer then holds until its next paint.
+        if (!readoutsDue_.IsActive()) {
+            constexpr int intervalMs = 1000 / ReadoutsPerSecond;
+            const qint64 since = sinceReadoutsAsked_.isValid() ? sinceReadoutsAsked_.elapsed() : intervalMs;
+            readoutsDue_.Start(int(std::max<qint64>(0, intervalMs - since)), intervalMs / 2);
+        }
+        return;
+    }
     field->dirty = true;
     changedPlaces_.push_back(field->place);
     if (changedPlaces_.size() == 1)
@@ -160,6 +174,21 @@ void TFieldPainter::AskToPaintChanged()
         return;
     update(UnionOf(changedPlaces_));
     changedPlaces_.clear();
+}
+
+void TFieldPainter::AskToPaintReadouts()
+{
+    sinceReadoutsAsked_.start();
+    for (Field& field : fields_) {
+        if (!field.waiting)
+            continue;
+        field.waiting = false;
+        if (!field.dirty) {
+            field.dirty = true;
+            changedPlaces_.push_back(field.place);
+        }
+    }
+    AskToPaintChanged();
 }
 
 // Merged in pairs, then pairs of pairs: each rectangle takes part in a few

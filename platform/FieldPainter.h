@@ -9,6 +9,9 @@
 // ones in one pass of this widget and never the controls themselves, which stay
 // where they are for everything but their pixels: their object names, values,
 // focus, mouse and what screen readers read.
+#include "CoalescingTimer.h"
+
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <span>
@@ -62,12 +65,19 @@ private:
 class TFieldPainter : public QWidget {
     Q_OBJECT
 public:
+    // How often a control's changes are painted. A number that changes with
+    // every frame can be read only if it stands still for a moment: readouts
+    // are painted about ReadoutsPerSecond times a second, together, while the
+    // instruments and gauges move with every paint of the window.
+    enum class Pace { EveryPaint, Readout };
+    static constexpr int ReadoutsPerSecond = 10;
+
     // Covers `window`, above its controls.
     explicit TFieldPainter(QWidget* window);
     ~TFieldPainter() override;
 
     // Takes over the painting of a control of the window.
-    void Attach(TFieldPainted* control);
+    void Attach(TFieldPainted* control, Pace pace = Pace::EveryPaint);
     // The control's value or look changed: its place is painted again.
     void FieldChanged(QWidget* control);
 
@@ -90,6 +100,8 @@ private:
     void UpdateMask();
     // Asks Qt to paint the places of the fields changed since it was last asked.
     void AskToPaintChanged();
+    // Asks for the places of the readouts changed since they were last asked for.
+    void AskToPaintReadouts();
     static QRegion UnionOf(std::span<const QRect> places);
 
     struct Field {
@@ -99,6 +111,8 @@ private:
         QRegion shown; // what of the place shows
         bool whole;    // shown is the whole place
         bool dirty;    // to be painted, its place asked for or about to be
+        bool readout;  // painted at the readouts' pace
+        bool waiting;  // a readout changed, not yet asked for
     };
     Field* Find(const QWidget* control);
     // Whether a field shows in `region`.
@@ -106,6 +120,8 @@ private:
 
     std::vector<Field> fields_;
     std::vector<QRect> changedPlaces_; // not yet asked for
+    TCoalescingTimer readoutsDue_;
+    QElapsedTimer sinceReadoutsAsked_;
     bool shapeChanged_ = false;
 };
 

@@ -52,7 +52,8 @@ TEST_F(ConnectedConsole, WhatIsShownAfterPaintingTheChangesIsTheWindowPaintedAfr
 {
     for (int step = 0; step < 6; ++step) {
         Send(FlightMoment(step % 2 == 0 ? step : -step));
-        QTest::qWait(3 * console::TForm1::PaintIntervalMs);
+        // The readouts' pace, and a paint of the window after it.
+        QTest::qWait(1000 / platform::TFieldPainter::ReadoutsPerSecond + 3 * console::TForm1::PaintIntervalMs);
         EXPECT_EQ(Difference(Shown(*form), PaintedAfresh(*form)), "") << "step " << step;
     }
 }

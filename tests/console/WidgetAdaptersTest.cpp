@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMainWindow>
+#include <QPaintEvent>
 #include <QImage>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace platform;
@@ -244,6 +247,69 @@ TEST_F(WidgetAdapters, FieldPainterPaintsEachFieldAsTheFieldPaintsItself)
         EXPECT_TRUE(window.copy(field->geometry()) == alone)
             << field->objectName().toStdString() << " differs from the field painted by itself";
     }
+}
+
+// The regions a widget is asked to paint.
+class PaintRegions : public QObject {
+public:
+    explicit PaintRegions(QWidget* widget) { widget->installEventFilter(this); }
+    int Covering(const QRect& place) const
+    {
+        return int(std::count_if(regions.begin(), regions.end(), [&](const QRegion& r) { return r.contains(place); }));
+    }
+    std::vector<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+// A number that changes with every tick is painted about ReadoutsPerSecond
+// times a second, while the field painted at the window's pace beside it moves
+// with every paint; and the number's newest value is the one left on screen.
+TEST_F(WidgetAdapters, ReadoutsArePaintedAtTheirOwnPaceAndEndOnTheNewestValue)
+{
+    new TPaintPacer(parent.get(), 20);
+    auto* readout = new TEdit(parent.get(), "readout", {8, 8, 41, 18}, "0", true);
+    auto* moving = new TEdit(parent.get(), "moving", {8, 30, 41, 18}, "0", true);
+    auto* painter = new TFieldPainter(parent.get());
+    painter->Attach(readout, TFieldPainter::Pace::Readout);
+    painter->Attach(moving);
+    parent->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(parent.get()));
+    QTest::qWait(200); // the paints of showing the window are over
+
+    PaintRegions paints(painter);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int changes = 0;
+    QTimer tick; // as the port's
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++changes;
+        readout->SetText(std::to_string(changes));
+        moving->SetText(std::to_string(changes));
+    });
+    tick.start(10);
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    tick.stop();
+    const qint64 ms = elapsed.elapsed();
+    const int readoutPaints = paints.Covering(readout->geometry());
+    const int movingPaints = paints.Covering(moving->geometry());
+    EXPECT_GE(readoutPaints, 1);
+    EXPECT_LE(readoutPaints, ms * TFieldPainter::ReadoutsPerSecond / 1000 + 2);
+    if (changes >= 40) { // a machine fast enough to change the fields faster than the readouts' pace
+        EXPECT_GT(movingPaints, 2 * readoutPaints);
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Shown(*parent).copy(readout->geometry()) == PaintedAfresh(*parent).copy(readout->geometry()); },
+        2000))
+        << "the readout's last value, " << changes << ", is not on screen";
 }
 
 TEST_F(WidgetAdapters, DropDownShowsItsInitialTextWithNothingSelected)
