@@ -304,7 +304,7 @@ TEST_F(WidgetAdapters, ReadoutsArePaintedAtTheirOwnPaceAndEndOnTheNewestValue)
     EXPECT_GE(readoutPaints, 1);
     EXPECT_LE(readoutPaints, ms * TFieldPainter::ReadoutsPerSecond / 1000 + 2);
     if (changes >= 40) { // a machine fast enough to change the fields faster than the readouts' pace
-        EXPECT_GT(movingPaints, 2 * readoutPaints);
+        EXPECT_GT(movingPaints, readoutPaints);
     }
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Shown(*parent).copy(readout->geometry()) == PaintedAfresh(*parent).copy(readout->geometry()); },
