@@ -2,6 +2,8 @@
 
 #include <QAbstractEventDispatcher>
 
+#include <algorithm>
+
 namespace platform {
 
 TCoalescingTimer::TCoalescingTimer(QObject* parent) : QObject(parent)
@@ -21,6 +23,12 @@ void TCoalescingTimer::Start(int ms, int slackMs)
     // One due at once fires at the next pass of the event loop, as a zero timer
     // does: that pass belongs to the wake-up under way.
     latest_.start(ms > 0 ? ms + slackMs : 0);
+}
+
+void TCoalescingTimer::StartIntervalAfter(const QElapsedTimer& last, int intervalMs)
+{
+    const qint64 since = last.isValid() ? last.elapsed() : intervalMs;
+    Start(int(std::max<qint64>(0, intervalMs - since)), intervalMs / 2);
 }
 
 void TCoalescingTimer::Stop()

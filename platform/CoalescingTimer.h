@@ -7,6 +7,7 @@
 // that nothing else wakes waits for the timer's own wake-up, `slackMs` after
 // its time.
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -21,6 +22,10 @@ public:
     // at the latest `ms + slackMs` from now; with `ms` 0, at the next pass of the
     // event loop. Starting a started timer restarts it.
     void Start(int ms, int slackMs);
+    // Fires `intervalMs` after `last` (at the next pass of the event loop when
+    // that is over, or when `last` never started), with half an interval's slack:
+    // for work done at most once an interval.
+    void StartIntervalAfter(const QElapsedTimer& last, int intervalMs);
     void Stop();
     bool IsActive() const { return active_; }
 

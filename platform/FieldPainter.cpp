@@ -155,11 +155,8 @@ void TFieldPainter::FieldChanged(QWidget* control)
         field->waiting = true;
         // The readouts are asked for with the first wake-up after their time,
         // which the window's paint pacer then holds until its next paint.
-        if (!readoutsDue_.IsActive()) {
-            constexpr int intervalMs = 1000 / ReadoutsPerSecond;
-            const qint64 since = sinceReadoutsAsked_.isValid() ? sinceReadoutsAsked_.elapsed() : intervalMs;
-            readoutsDue_.Start(int(std::max<qint64>(0, intervalMs - since)), intervalMs / 2);
-        }
+        if (!readoutsDue_.IsActive())
+            readoutsDue_.StartIntervalAfter(sinceReadoutsAsked_, 1000 / ReadoutsPerSecond);
         return;
     }
     field->dirty = true;

@@ -117,8 +117,7 @@ void PlotsWindow::ScheduleRedraw()
         return;
     // The redraw goes with the first wake-up after its time (frames arrive in
     // the port's ticks, which wake the thread anyway), or half an interval later.
-    const qint64 since = sinceRedraw_.isValid() ? sinceRedraw_.elapsed() : RedrawIntervalMs;
-    redrawTimer_.Start(int(std::max<qint64>(0, RedrawIntervalMs - since)), RedrawIntervalMs / 2);
+    redrawTimer_.StartIntervalAfter(sinceRedraw_, RedrawIntervalMs);
 }
 
 void PlotsWindow::Redraw()
